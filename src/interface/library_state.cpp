@@ -1,0 +1,13 @@
+#include "interface/library_state.h"
+
+#include "errors/errors.h"
+#include "random/uniform.h"
+
+namespace vrax::detail {
+
+void reset_library_state() {
+  reset_error_state();
+  reset_uniform_state();
+}
+
+}  // namespace vrax::detail

@@ -1,0 +1,104 @@
+// Uniform generator state, seeding and the checked array form.
+#include "random/uniform.h"
+
+#include "errors/errors.h"
+#include "platform/platform.h"
+
+namespace vrax {
+namespace {
+
+struct GeneratorState {
+  std::uint32_t seed = 0;
+  float scale = 0.0f;
+  bool initialised = false;
+  bool established = false;  // a seed is in force; never reset
+};
+
+GeneratorState state;
+
+void initialise() {
+  if (state.initialised) return;
+  // SCALE := 2^-31, shrunk by the smallest relative spacing until it lies
+  // below 2^-31; one pass gives 2^-31 - 2^-55.
+  float scale = 0x1p-31f;
+  do {
+    scale = static_cast<float>((1.0 - 0x1p-24) * scale);
+  } while (!(static_cast<double>(scale) * 0x1p31 < 1.0));
+  state.scale = scale;
+  state.initialised = true;
+}
+
+std::uint32_t clock_seed() {
+  platform::TimeOfDay t = platform::local_time_of_day();
+  return static_cast<std::uint32_t>(detail::clock_seed_of(t.hour, t.minute, t.second));
+}
+
+void establish() {
+  if (state.established) return;
+  state.seed = clock_seed();
+  state.established = true;
+}
+
+inline float step() {
+  state.seed = detail::next_state(state.seed);
+  return detail::deviate_of_state(state.seed);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::int32_t clock_seed_of(int hour, int minute, int second) {
+  std::int32_t v = 10000 * hour + 100 * minute + second + 1;
+  return v <= 1 ? 123457 : v;
+}
+
+float generator_scale() {
+  initialise();
+  return state.scale;
+}
+
+void reset_uniform_state() { state = GeneratorState{}; }
+
+}  // namespace detail
+
+float R1UNIF() {
+  if (!state.established) {
+    initialise();
+    establish();
+  }
+  return step();
+}
+
+void R1SEED(std::int32_t iseed) {
+  initialise();
+  if (iseed >= 1 && iseed <= 2147483646) {
+    state.seed = static_cast<std::uint32_t>(iseed);
+    state.established = true;
+  } else if (iseed == 0) {
+    state.seed = clock_seed();
+    state.established = true;
+  } else {
+    establish();  // ignored, but a first call still puts a seed in force
+  }
+}
+
+void R1SEDQ(std::int32_t& iseed) {
+  initialise();
+  establish();
+  iseed = static_cast<std::int32_t>(state.seed);
+}
+
+void RNUN(std::int32_t nr, float* r) {
+  if (nr < 1) {
+    RoutineScope scope("RNUN");
+    std::int32_t code = 1;
+    E1RNGI(nr, "NR", 1, -1, code);
+    return;
+  }
+  initialise();
+  establish();
+  for (std::int32_t i = 0; i < nr; ++i) r[i] = step();
+}
+
+}  // namespace vrax

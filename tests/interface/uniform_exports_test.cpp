@@ -1,0 +1,58 @@
+#include "support/library_test.h"
+#include "vraxdll.h"
+
+namespace vrax {
+namespace {
+
+class UniformExportsTest : public testing::LibraryTest {
+ protected:
+  void seed(std::int32_t value) { VRAXSETSEED(&value); }
+  float uniform(float a, float b) { return VRAXUNIFORM(&a, &b); }
+  float triangular(float a, float c, float b) { return VRAXTRIANG(&a, &c, &b); }
+};
+
+TEST_F(UniformExportsTest, UniformDeviatesAndTheSeedAfterThem) {
+  seed(1);
+  EXPECT_FLOAT_EQ(uniform(0, 1), 7.826368e-6f);
+  EXPECT_EQ(VRAXGETSEED(), 16807);
+  seed(1);
+  EXPECT_FLOAT_EQ(uniform(10, 20), 10.000078f);
+  seed(1);
+  EXPECT_FLOAT_EQ(uniform(5, 5), 5.0f);
+  EXPECT_FLOAT_EQ(uniform(2, 1), 1.8684622f);  // B < A: between B and A (U = 0.13153778)
+}
+
+TEST_F(UniformExportsTest, TriangularByInversion) {
+  seed(1);
+  EXPECT_FLOAT_EQ(triangular(0, 0.5f, 1), 0.0019781769f);
+  seed(1);
+  uniform(0, 1);
+  // float-only arithmetic would give 0.068086803, one ulp off.
+  EXPECT_EQ(triangular(0, 0, 1), 0.068086796f);
+}
+
+TEST_F(UniformExportsTest, TriangularWithTheModeAtTheUpperLimitStaysOnTheRisingSide) {
+  seed(7);
+  for (int i = 0; i < 1000; ++i) {
+    float x = triangular(2, 5, 5);
+    ASSERT_GE(x, 2.0f);
+    ASSERT_LE(x, 5.0f);
+  }
+}
+
+TEST_F(UniformExportsTest, GetSeedFirstReturnsAStableClockSeed) {
+  set_time_of_day(13, 5, 7);
+  EXPECT_EQ(VRAXGETSEED(), 130508);
+  set_time_of_day(13, 5, 8);
+  EXPECT_EQ(VRAXGETSEED(), 130508);
+}
+
+TEST_F(UniformExportsTest, OutOfRangeSeedIsIgnoredSilently) {
+  seed(99);
+  seed(-1);
+  EXPECT_EQ(VRAXGETSEED(), 99);
+  EXPECT_EQ(output(), "");
+}
+
+}  // namespace
+}  // namespace vrax

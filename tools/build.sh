@@ -5,6 +5,8 @@
 #   win64   the 64-bit DLL and its tests, cross-built (build/win64)
 #   sanitize the native tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #            (build/sanitize); any finding aborts the test that made it
+#   fuzz    the libFuzzer targets, with clang, AddressSanitizer and
+#           UndefinedBehaviorSanitizer (build/fuzz/bin/vrax_fuzz_*)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -18,7 +20,16 @@ for target in "$@"; do
       cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_LTO=OFF \
         -DVRAX_BUILD_EXAMPLES=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null ;;
+    fuzz)
+      flags="-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
+      CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release -DVRAX_LTO=OFF \
+        -DVRAX_FUZZ=ON -DVRAX_BUILD_TESTS=OFF -DVRAX_BUILD_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
-  cmake --build "$root/build/$target" -j "$jobs"
+  if [ "$target" = fuzz ]; then
+    cmake --build "$root/build/$target" -j "$jobs" --target vrax_fuzz_targets
+  else
+    cmake --build "$root/build/$target" -j "$jobs"
+  fi
 done

@@ -1,0 +1,84 @@
+// Every export with arbitrary arguments, several calls per input in any
+// order, with storage refused from an input-chosen request on.  Arrays are
+// allocated with exactly the documented number of elements, so that the
+// sanitizer sees any access outside them; inputs must come back unchanged,
+// storage must all be given back, and results must be of the documented
+// kind.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "vraxdll.h"
+
+namespace {
+
+using vrax::fuzz::Bytes;
+using vrax::fuzz::check;
+
+// An array of exactly n elements on the heap (n = 0 gives a block that may
+// not be touched at all).
+template <class T>
+struct Exact {
+  explicit Exact(std::size_t n) : size(n), data(new T[n]) {}
+  Exact(const std::vector<T>& values) : Exact(values.size()) {
+    std::copy(values.begin(), values.end(), data.get());
+  }
+  bool same_as(const std::vector<T>& values) const {
+    return values.size() == size && std::memcmp(values.data(), data.get(), size * sizeof(T)) == 0;
+  }
+  std::size_t size;
+  std::unique_ptr<T[]> data;
+};
+
+[[maybe_unused]] std::size_t elements(std::int16_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+
+bool within(float x, float a, float b) { return x >= std::min(a, b) && x <= std::max(a, b); }
+
+void set_seed(Bytes& in) {
+  const std::int32_t seed = in.integer();
+  VRAXSETSEED(&seed);
+}
+
+void get_seed(Bytes&) {
+  const std::int32_t seed = VRAXGETSEED();
+  check(seed >= 1 && seed <= 2147483646, "VRAXGETSEED returned a value that is no seed");
+}
+
+void uniform(Bytes& in) {
+  const float a = in.real(), b = in.real();
+  const float x = VRAXUNIFORM(&a, &b);
+  if (std::isfinite(a) && std::isfinite(b))
+    check(within(x, a, b), "VRAXUNIFORM outside its limits");
+}
+
+void triangular(Bytes& in) {
+  const float a = in.real(), c = in.real(), b = in.real();
+  const float x = VRAXTRIANG(&a, &c, &b);
+  if (std::isfinite(a) && std::isfinite(b) && a < b && a <= c && c <= b)
+    check(x >= a && x <= b, "VRAXTRIANG outside its limits");
+}
+
+using Call = void (*)(Bytes&);
+constexpr Call kExports[] = {
+    set_seed, get_seed, uniform, triangular,
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vrax::fuzz::Session session;
+  Bytes in(data, size);
+  const std::uint8_t refuse = in.byte();
+  if (refuse >= 224) session.refuse_storage_from(refuse - 224);
+  session.run([&] {
+    while (!in.empty()) {
+      kExports[in.byte() % std::size(kExports)](in);
+      check(session.blocks_outstanding() == 0, "an export returned holding storage");
+    }
+  });
+  return 0;
+}

@@ -63,9 +63,10 @@ TEST_F(FrequencyTableTest, WorkedExamples) {
       {"open ends: XHI beyond the rounded classes", {{10, 9.999999f, 3.3333333f, 0.5f}, 5, 1, 0, 10}, {0, 2, 0, 2, 0}, {}},
       {"sample range: all equal", {{2.5f, 2.5f, 2.5f}, 4, 0}, {3, 0, 0, 0}, {2.5f, 2.5f, 2.5f, 2.5f}},
       {"sample range: one class", {{1, 4, 2}, 1, 0}, {3}, {2.5f}},
-      // W = 1; 2 + 2^-21 lies within TOL = 10 W 2^-23 above 2.
-      {"sample range: the tolerance above a boundary", {{0, 2 + 0x1p-21f, 2 + 0x1p-19f, 4}, 4, 0}, {1, 1, 1, 1},
-       {0.5f, 1.5f, 2.5f, 3.5f}},
+      // W = 1 and TOL = 10 W 2^-23: 2 + 2^-21 and 2 + TOL count below 2, but
+      // lie in the next class as well, which must not be chosen.
+      {"sample range: the tolerance above a boundary", {{0, 2 + 0x1p-21f, 0x1.00000ap+1f, 2 + 0x1p-19f, 4}, 4, 0},
+       {1, 2, 1, 1}, {0.5f, 1.5f, 2.5f, 3.5f}},
       {"cut points: equal to a cut goes below it", {{1, 1.5f, 2, 3, 3.5f, -9}, 4, 2, 0, 0, 0, {1, 2, 3}}, {2, 2, 1, 1}, {}},
       {"cut points: two classes", {{1, 1.5f, 2}, 2, 2, 0, 0, 0, {1.5f}}, {2, 1}, {}},
       {"cut points: DIV(1) is not checked with K = 2, and a NaN there matches no class",

@@ -33,19 +33,20 @@ struct Request {
   std::vector<float> div = {};  // IOPT 2 and 3: the cut points or marks
 };
 
-// OWFRQ with a guard element after DIV and TALLY (and DIV(K) itself a
-// guard for IOPT 2, which must neither read nor write it).
+// OWFRQ with a guard element on each side of DIV and TALLY (and DIV(K)
+// itself a guard for IOPT 2, which must neither read nor write it).
 Table frequencies(const Request& r) {
-  std::vector<float> div(r.k + 1, kGuard), tally(r.k + 1, kGuard);
-  std::copy(r.div.begin(), r.div.end(), div.begin());
+  std::vector<float> div(r.k + 2, kGuard), tally(r.k + 2, kGuard);
+  std::copy(r.div.begin(), r.div.end(), div.begin() + 1);
   const std::vector<float> div_in = div;
-  OWFRQ(static_cast<std::int32_t>(r.x.size()), r.x.data(), r.k, r.iopt, r.xlo, r.xhi, r.halfw, div.data(),
-        tally.data());
-  EXPECT_TRUE(alike(div[r.k], kGuard) && alike(tally[r.k], kGuard));
+  OWFRQ(static_cast<std::int32_t>(r.x.size()), r.x.data(), r.k, r.iopt, r.xlo, r.xhi, r.halfw, div.data() + 1,
+        tally.data() + 1);
+  EXPECT_TRUE(alike(div.front(), kGuard) && alike(div.back(), kGuard));
+  EXPECT_TRUE(alike(tally.front(), kGuard) && alike(tally.back(), kGuard));
   if (r.iopt >= 2) {
     EXPECT_TRUE(std::equal(div.begin(), div.end(), div_in.begin(), alike)) << "DIV was changed";
   }
-  return {{div.begin(), div.end() - 1}, {tally.begin(), tally.end() - 1}};
+  return {{div.begin() + 1, div.end() - 1}, {tally.begin() + 1, tally.end() - 1}};
 }
 
 TEST_F(FrequencyTableTest, WorkedExamples) {

@@ -31,10 +31,11 @@ std::int32_t first_true(std::int32_t lo, std::int32_t hi, Pred pred) {
   return static_cast<std::int32_t>(l);
 }
 
-// The class an estimate t >= 0 of an observation's offset in class widths
-// points at: floor(t) + 1, or 0 when t is NaN or not below `limit`.
+// The class in 1..limit that an estimate t of an observation's offset in
+// class widths points at: floor(t) + 1 (1 for t < 1), or 0 when t is NaN or
+// not below `limit`.
 std::int32_t estimated_class(double t, std::int32_t limit) {
-  if (!(t < limit)) return 0;
+  if (limit < 1 || !(t < limit)) return 0;
   return t < 1.0 ? 1 : static_cast<std::int32_t>(t) + 1;
 }
 

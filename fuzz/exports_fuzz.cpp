@@ -28,13 +28,14 @@ struct Exact {
     std::copy(values.begin(), values.end(), data.get());
   }
   bool same_as(const std::vector<T>& values) const {
-    return values.size() == size && std::memcmp(values.data(), data.get(), size * sizeof(T)) == 0;
+    return values.size() == size &&
+           (size == 0 || std::memcmp(values.data(), data.get(), size * sizeof(T)) == 0);
   }
   std::size_t size;
   std::unique_ptr<T[]> data;
 };
 
-[[maybe_unused]] std::size_t elements(std::int16_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+std::size_t elements(std::int16_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 
 bool within(float x, float a, float b) { return x >= std::min(a, b) && x <= std::max(a, b); }
 
@@ -62,9 +63,46 @@ void triangular(Bytes& in) {
     check(x >= a && x <= b, "VRAXTRIANG outside its limits");
 }
 
+void histogram(Bytes& in) {
+  const std::int16_t nobs = in.count(), k = in.count();
+  const float xlo = in.real(), xhi = in.real();
+  const std::vector<float> values = in.reals(elements(nobs), 64);
+  Exact<float> x(values), div(elements(k)), tally(elements(k));
+  VRAXHIST(&nobs, x.data.get(), &xlo, &xhi, &k, div.data.get(), tally.data.get());
+  check(x.same_as(values), "VRAXHIST changed X");
+  double total = 0.0;
+  for (std::size_t j = 0; j < tally.size; ++j) total += tally.data[j];
+  check(total == nobs, "the class counts do not add up to NOBS");
+}
+
+void quantiles(Bytes& in) {
+  const std::int16_t nobs = in.count(), nqprop = in.count();
+  const std::vector<float> values = in.reals(elements(nobs), 64);
+  const std::vector<float> proportions = in.reals(elements(nqprop), 8);
+  Exact<float> x(values), qprop(proportions), q(elements(nqprop));
+  VRAXQTIL(&nobs, x.data.get(), &nqprop, qprop.data.get(), q.data.get());
+  check(x.same_as(values) && qprop.same_as(proportions), "VRAXQTIL changed X or QPROP");
+}
+
+void sort(Bytes& in) {
+  const std::int16_t n = in.count();
+  const std::vector<float> values = in.reals(elements(n), 64);
+  Exact<float> ra(values), rb(elements(n));
+  Exact<std::int16_t> iperm(elements(n));
+  VRAXSORT(&n, ra.data.get(), rb.data.get(), iperm.data.get());
+  check(ra.same_as(values), "VRAXSORT changed RA");
+  std::vector<bool> seen(elements(n), false);
+  for (std::size_t i = 0; i < elements(n); ++i) {
+    const int p = iperm.data[i];
+    check(p >= 1 && p <= n && !seen[p - 1], "IPERM is not a permutation of 1..N");
+    seen[p - 1] = true;
+    check(std::memcmp(&rb.data[i], &values[p - 1], sizeof(float)) == 0, "RB(I) differs from RA(IPERM(I))");
+  }
+}
+
 using Call = void (*)(Bytes&);
 constexpr Call kExports[] = {
-    set_seed, get_seed, uniform, triangular,
+    set_seed, get_seed, uniform, triangular, histogram, quantiles, sort,
 };
 
 }  // namespace

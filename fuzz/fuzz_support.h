@@ -32,8 +32,9 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // Runs `body`; returns true when the library ended the process.  Checks
-  // the records: none longer than 78 characters, each report header after
-  // an empty record, and the stop line last, exactly when the process ended.
+  // the records: no report record longer than 78 characters, each report
+  // header after an empty record, and the stop line last, exactly when the
+  // process ended.
   template <class Body>
   bool run(Body&& body) {
     bool ended = false;
@@ -96,6 +97,11 @@ class Bytes {
   std::size_t size_;
   std::size_t pos_ = 0;
 };
+
+// True when `data` holds exactly `values`, bit for bit.
+inline bool same(const float* data, const std::vector<float>& values) {
+  return values.empty() || std::memcmp(data, values.data(), values.size() * sizeof(float)) == 0;
+}
 
 // The float values the reader prefers, for seeds and tests.
 extern const std::vector<float> kHostileReals;

@@ -1,15 +1,16 @@
 #!/bin/sh
 # Runs every test: installs what is missing, builds the native library, a
-# sanitizer build and both Windows DLLs, runs the native tests, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# cross-built tests of the 32-bit and 64-bit DLLs under wine.
+# sanitizer build, the fuzz targets and both Windows DLLs, runs the native
+# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), and
+# the cross-built tests of the 32-bit and 64-bit DLLs under wine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 "$root/tools/install-deps.sh"
 . "$root/tools/wine-session.sh"
 
-"$root/tools/build.sh" native sanitize win32 win64
+"$root/tools/build.sh" native sanitize fuzz win32 win64
 
 run_ctest() {
   echo "== $1"
@@ -18,6 +19,8 @@ run_ctest() {
 
 run_ctest "native tests" native
 run_ctest "native tests under ASan and UBSan" sanitize
+echo "== fuzz targets"
+"$root/tools/fuzz.sh" "${VRAX_FUZZ_SECONDS:-45}"
 
 wine_start win32
 wine_start win64

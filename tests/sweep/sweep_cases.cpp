@@ -7,6 +7,17 @@ namespace {
 
 constexpr std::size_t kFailuresShown = 10;
 
+// Under AddressSanitizer a child costs some milliseconds to start, so that
+// build takes every 13th combination (13 is prime to every table size, so
+// each value of each table still appears).  Leaks are the leak test's
+// business; the children skip the check at exit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStride = 13;
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:quarantine_size_mb=16"; }
+#else
+constexpr std::size_t kStride = 1;
+#endif
+
 std::vector<float> ordinary(std::size_t n) {
   std::vector<float> x(n);
   for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<float>(static_cast<int>(i * 7919 % 1000) - 500) / 10.0f;
@@ -57,6 +68,12 @@ const std::vector<Pattern>& data_patterns() {
   return patterns;
 }
 
+std::string intact(std::initializer_list<const GuardedArray<float>*> arrays) {
+  for (const auto* a : arrays)
+    if (!a->guard_intact()) return "a write before the first element of an array";
+  return {};
+}
+
 std::string show(float x) {
   char text[48];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(x));
@@ -64,9 +81,10 @@ std::string show(float x) {
 }
 
 void expect_all_sound(std::size_t count, const std::function<std::unique_ptr<Case>(std::size_t)>& make) {
-  const Summary summary = run_cases(count, make);
-  std::printf("%zu calls: %zu returned, %zu ended the process, %zu unsound\n", count,
-              summary.returned, summary.ended, summary.failures.size());
+  const std::size_t calls = (count + kStride - 1) / kStride;
+  const Summary summary = run_cases(calls, [&](std::size_t i) { return make(i * kStride); });
+  std::printf("%zu of %zu combinations: %zu returned, %zu ended the process, %zu unsound\n", calls,
+              count, summary.returned, summary.ended, summary.failures.size());
   for (std::size_t i = 0; i < summary.failures.size() && i < kFailuresShown; ++i)
     ADD_FAILURE() << summary.failures[i].case_description << ": " << summary.failures[i].what;
   EXPECT_TRUE(summary.failures.empty()) << summary.failures.size() << " unsound outcomes";

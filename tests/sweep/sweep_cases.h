@@ -46,6 +46,19 @@ inline float float_of(const std::string& bits) {
   return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(bits)));
 }
 
+// Arrays shared with the child.
+using Floats = std::shared_ptr<GuardedArray<float>>;
+inline Floats guarded(const std::vector<float>& values) { return std::make_shared<GuardedArray<float>>(values); }
+inline Floats guarded(std::size_t n, float fill) { return guarded(std::vector<float>(n, fill)); }
+
+// Marks output elements the call has not written.
+constexpr float kUnwritten = -12345.678f;
+
+// Empty when no array was written before its first element.
+std::string intact(std::initializer_list<const GuardedArray<float>*> arrays);
+
+inline std::string count_text(long n) { return std::to_string(n); }
+
 // A case from a call made in the child (it may write a result) and the
 // checks of a returned result made in the parent; `always` runs whatever
 // the outcome (guards, unchanged inputs).

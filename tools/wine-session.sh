@@ -12,6 +12,6 @@ wine_start() {
   ( wine_env "$1"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot --init >/dev/null 2>&1 || true; fi
     wineserver -p 2>/dev/null || true
-    if [ "$1" = win64 ]; then wine64 cmd /c exit >/dev/null 2>&1 || true; else wine cmd /c exit >/dev/null 2>&1 || true; fi )
+    if [ "$1" = win64 ]; then WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 || true; else wine cmd /c exit >/dev/null 2>&1 || true; fi )
 }
 wine_stop() { ( wine_env "$1"; wineserver -k 2>/dev/null || true ) }

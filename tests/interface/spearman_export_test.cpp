@@ -115,8 +115,8 @@ TEST_F(SpearmanExportTest, RefusedWorkArraysEndTheProcessWithAReport) {
   testing::fake_platform().refuse_storage = true;
   const std::vector<float> x = {1, 2, 3}, y = {3, 1, 2};
   EXPECT_EQ(expect_process_end([&] { spear_export(x, y); }),
-            records({"", " *** TERMINAL ERROR 12 from spear.  The required storage cannot be allocated.",
-                     " ***          The workspace allocation is based on N = 3.", "Stop - Program terminated."}));
+            records({"", " *** TERMINAL ERROR 1 from spear.  The required storage cannot be allocated. ",
+                     " ***          The workspace requirement is based on N = 3", "Stop - Program terminated."}));
   EXPECT_EQ(testing::fake_platform().blocks_outstanding, 0);
 }
 

@@ -83,6 +83,14 @@ TEST_F(GammaTest, PolesAndOverflowEndTheProcess) {
   for (const auto& c : cases) EXPECT_EQ(expect_process_end([&] { GAMMA(c.x); }), records(c.report)) << c.x;
 }
 
+// A NaN passes every test and reaches the correction series, whose
+// argument check reports it.
+TEST_F(GammaTest, NaNWarnsThroughTheCorrectionSeries) {
+  EXPECT_TRUE(std::isnan(GAMMA(std::nanf(""))));
+  EXPECT_EQ(output(), records({"", " *** WARNING  ERROR 7 from GAMMA.  The argument X = NaN is outside the",
+                               " ***          interval (-1.1,+1.1)."}));
+}
+
 TEST_F(GammaTest, StirlingCorrection) {
   EXPECT_FLOAT_EQ(R9LGMC(5000.0f), 1.0f / 60000.0f);  // above XLARGE: 1/(12x)
   EXPECT_NEAR(R9LGMC(10.0f), 0.0083305634f, 1e-8f);

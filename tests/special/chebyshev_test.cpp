@@ -14,9 +14,9 @@ using testing::records;
 
 class ChebyshevTest : public testing::LibraryTest {};
 
-// The generated tables against the leading coefficients that are quoted
-// for them, and the term counts that single precision needs.
-TEST_F(ChebyshevTest, TablesKeepTheirQuotedCoefficientsAndTermCounts) {
+// The generated tables against their known leading coefficients, and the
+// term counts that single precision needs.
+TEST_F(ChebyshevTest, TablesKeepTheirKnownCoefficientsAndTermCounts) {
   const float eta = 0.1f * AMACH(3);
   const struct {
     const char* name;

@@ -2,12 +2,14 @@
 
 #include "errors/errors.h"
 #include "random/uniform.h"
+#include "stats/univariate_statistics.h"
 
 namespace vrax::detail {
 
 void reset_library_state() {
   reset_error_state();
   reset_uniform_state();
+  reset_univariate_state();
 }
 
 }  // namespace vrax::detail

@@ -21,6 +21,7 @@ namespace {
 // What lives from the first call of a sequence to its last.
 struct UnivariateState {
   float* workspace = nullptr;  // held by the open sequence, else nullptr
+  float* single_workspace = nullptr;  // held by an IDO 0 call while it runs
   bool sequence_open = false;
   std::int32_t invocation = 0;  // quoted by the frequency and weight messages
 };
@@ -433,6 +434,8 @@ void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
     if (IDO == 1) {
       state.workspace = workspace;
       state.sequence_open = true;
+    } else {
+      state.single_workspace = workspace;
     }
   }
   U2STA(IDO, NROW, NVAR, X, LDX, IFRQ, IWT, MISOPT, CONPRM, CONPRV, IPRINT, STAT, LDSTAT, NMROWS,
@@ -442,6 +445,8 @@ void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
     if (IDO == 3) {
       state.workspace = nullptr;
       state.sequence_open = false;
+    } else {
+      state.single_workspace = nullptr;
     }
   }
 }
@@ -449,7 +454,9 @@ void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
 namespace detail {
 
 void reset_univariate_state() {
+  // A call that ended the process never gave its workspace back.
   if (state.workspace != nullptr) platform::release_storage(state.workspace);
+  if (state.single_workspace != nullptr) platform::release_storage(state.single_workspace);
   state = UnivariateState{};
 }
 

@@ -42,6 +42,7 @@ using testing::at;
 constexpr double kU = 0x1p-24;
 constexpr double kK = 4.0;
 constexpr double kQuantileTolerance = 2e-5;
+constexpr double kPi = 3.14159265358979323846;
 
 struct Quantiles {
   double t, chi_upper, chi_lower;  // at P, at b = 1 - a, at a
@@ -119,7 +120,7 @@ TEST_F(UnivariateAccuracyTest, OnePassStatisticsAgreeWithTwoPassDouble) {
   const char* kVariables[4] = {"normal(10, 2)", "uniform(0, 1)", "lognormal(0, 1)", "normal(1000, 1)"};
   std::mt19937_64 engine(20261222);
   auto uniform = [&] { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53; };
-  auto normal = [&] { return std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform()); };
+  auto normal = [&] { return std::sqrt(-2 * std::log(uniform())) * std::cos(2 * kPi * uniform()); };
   double worst[14] = {};
   for (const auto& [df, q] : quantiles) {
     const int n = df + 1;

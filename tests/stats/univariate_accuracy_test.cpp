@@ -15,13 +15,17 @@
 //   K u (w (3 + |kurt|) + (1 + 4 |skew|) |mean|/sd), M4 moving by 4 M3 e.
 // - Standard deviation and coefficient of variation follow from these; the
 //   extremes, range and count are exact.
-// - The limits add the error of the quantiles: Hill's approximation of the
-//   t quantile and the chi-square root search (stopped at a bracket of 10 u
-//   relative, on a distribution function good to about 10 u) are held to
-//   kQuantileTolerance relative.
+// - The limits add the error of the quantiles, relative: Hill's t quantile
+//   is good to about 1e-6 (kTTolerance); the chi-square root search stops
+//   on a bracket of 10 u but finds the root of an approximate distribution
+//   function, the Wilson-Hilferty normal form above 65 degrees of freedom,
+//   whose quantiles are off by up to about 2.4e-5 (at 199), and the series
+//   below, off by up to 1.5e-5 in the upper tail at 1 degree of freedom
+//   (kChiTolerance).
 // With K = 4 the largest error seen on these data is below a third of its
-// bound (the test prints the figures); a fault in the update formulas is
-// off by orders of magnitude more.
+// bound for the moments and below a half for the limits (the test
+// prints the figures); a fault in the update formulas is off by orders of
+// magnitude more.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,7 +45,8 @@ using testing::at;
 
 constexpr double kU = 0x1p-24;
 constexpr double kK = 4.0;
-constexpr double kQuantileTolerance = 2e-5;
+constexpr double kTTolerance = 2e-6;
+constexpr double kChiTolerance = 5e-5;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Quantiles {
@@ -100,8 +105,8 @@ Reference bounds(const Reference& r, int n) {
   const double cv = std::fabs(r.value[8]);
   const double e_cv = e_var * cv + e_mean / mean * cv;
   const double h = r.value[11] - r.value[0];
-  const double e_mean_limit = e_mean + h * (e_var + kQuantileTolerance);
-  const double e_var_limit = e_var + kQuantileTolerance;
+  const double e_mean_limit = e_mean + h * (e_var + kTTolerance);
+  const double e_var_limit = e_var + kChiTolerance;
   return {{e_mean, e_var * r.value[1], e_var * sd, e_skew, e_kurt, 0, 0, 0, e_cv, 0, e_mean_limit,
            e_mean_limit, e_var_limit * r.value[12], e_var_limit * r.value[13]}};
 }

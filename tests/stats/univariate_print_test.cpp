@@ -35,8 +35,8 @@ TEST_F(UnivariatePrintTest, FinalTableShowsTheRowsFormed) {
                                " Range                4.000000E+00   5.000000E+01",
                                " Coef. Variation      6.700594E-01   8.589399E-01",
                                " Count                3.000000E+00   3.000000E+00",
-                               " Lower CL Variance    1.490967E+00   2.812506E+02",
-                               " Upper CL Variance    2.172383E+02   4.097905E+04",
+                               " Lower CL Variance    1.490961E+00   2.812495E+02",
+                               " Upper CL Variance    2.172382E+02   4.097902E+04",
                                " Sum of Weights       4.000000E+00   4.000000E+00"}));
 }
 

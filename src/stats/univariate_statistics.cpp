@@ -117,8 +117,7 @@ inline void update_moments(float* s, float x, const Ratio& k) {
 }
 
 // The extremes and the first value and variation flag, while adding rows.
-inline void update_extremes(const Call& k, float* s, std::int32_t j, float x) {
-  float& first = k.first[j - 1];
+inline void update_extremes(float* s, float& first, float& flag, float x) {
   if (NANTST(first)) {
     s[kMin] = s[kMax] = x;
     first = x;
@@ -126,8 +125,42 @@ inline void update_extremes(const Call& k, float* s, std::int32_t j, float x) {
   }
   if (s[kMin] > x) s[kMin] = x;
   if (s[kMax] < x) s[kMax] = x;
-  if (first != x) k.flag[j - 1] = 1.0f;
+  if (first != x) flag = 1.0f;
 }
+
+// The running values of the variables: STAT's columns and the workspace.
+struct StatColumns {
+  const Call& k;
+  float* column(std::int32_t j) const { return k.column(j); }
+  float& first(std::int32_t j) const { return k.first[j - 1]; }
+  float& flag(std::int32_t j) const { return k.flag[j - 1]; }
+};
+
+// A single variable's running values copied into locals for the length of
+// the call, so that they stay in registers instead of going through memory
+// at every row.  Only the rows the updates write are copied in and back.
+class SingleColumn {
+ public:
+  explicit SingleColumn(const Call& k) : k_(k), first_(k.first[0]), flag_(k.flag[0]) {
+    for (int row : kRows) s_[row] = k.stat[row];
+  }
+  ~SingleColumn() {
+    for (int row : kRows) k_.stat[row] = s_[row];
+    k_.first[0] = first_;
+    k_.flag[0] = flag_;
+  }
+  SingleColumn(const SingleColumn&) = delete;
+  SingleColumn& operator=(const SingleColumn&) = delete;
+  float* column(std::int32_t) { return s_; }
+  float& first(std::int32_t) { return first_; }
+  float& flag(std::int32_t) { return flag_; }
+
+ private:
+  static constexpr int kRows[6] = {kMean, kM2, kM3, kM4, kMin, kMax};
+  const Call& k_;
+  float s_[kMax + 1] = {};
+  float first_, flag_;
+};
 
 // No observation, or no weight, is left: the running mean and sums restart.
 inline void clear_moments(float* s) { s[kMean] = s[kM2] = s[kM3] = s[kM4] = 0.0f; }
@@ -139,7 +172,8 @@ void raise_negative_count() {
 // MISOPT <= 0: a row with a missing value is left out as a whole, so one
 // count n and one sum of weights S serve every variable.  They are taken from
 // variable 1 and stored back into every column when the call ends.
-void add_whole_rows(const Call& k, std::int32_t rows, std::int32_t sign) {
+template <class Columns>
+void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int32_t sign) {
   float n = k.column(1)[kCount];
   float s = k.iwt > 0 ? k.column(1)[kWeights] : n;
   auto store_totals = [&] {
@@ -173,7 +207,7 @@ void add_whole_rows(const Call& k, std::int32_t rows, std::int32_t sign) {
     n = new_n;
     s = static_cast<float>(s + c);
     if (n == 0.0f) {
-      for (std::int32_t j = 1; j <= k.nvar; ++j) clear_moments(k.column(j));
+      for (std::int32_t j = 1; j <= k.nvar; ++j) clear_moments(columns.column(j));
       s = 0.0f;
       continue;
     }
@@ -183,11 +217,11 @@ void add_whole_rows(const Call& k, std::int32_t rows, std::int32_t sign) {
     const bool weighted = weight > 0.0f;
     const bool no_weight_left = weighted && s == 0.0f;
     const Ratio ratio = weighted && !no_weight_left ? ratio_of(c, s) : Ratio{};
-    VariableColumns columns(k.ifrq, k.iwt);
+    VariableColumns next_column(k.ifrq, k.iwt);
     for (std::int32_t j = 1; j <= k.nvar; ++j) {
-      float* col = k.column(j);
-      const float x = k.value(i, columns.next());
-      if (k.nrow > 0) update_extremes(k, col, j, x);
+      float* col = columns.column(j);
+      const float x = k.value(i, next_column.next());
+      if (k.nrow > 0) update_extremes(col, columns.first(j), columns.flag(j), x);
       if (no_weight_left)
         clear_moments(col);
       else if (weighted)
@@ -217,7 +251,7 @@ void add_elements(const Call& k, std::int32_t rows, std::int32_t sign) {
         missing = true;
         continue;
       }
-      if (k.nrow > 0) update_extremes(k, col, j, x);
+      if (k.nrow > 0) update_extremes(col, k.first[j - 1], k.flag[j - 1], x);
       const float n = col[kCount] + freq;
       if (n < 0.0f) {
         raise_negative_count();
@@ -372,9 +406,13 @@ void U2STA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
     if (N1RTY(0) > 0) return;
 
     const std::int32_t sign = NROW < 0 ? -1 : 1;
-    if (MISOPT <= 0)
-      add_whole_rows(call, rows, sign);
-    else
+    if (MISOPT <= 0 && NVAR == 1) {
+      SingleColumn single(call);
+      add_whole_rows(call, single, rows, sign);
+    } else if (MISOPT <= 0) {
+      StatColumns columns{call};
+      add_whole_rows(call, columns, rows, sign);
+    } else
       add_elements(call, rows, sign);
     if (N1RTY(0) >= kFatal) return;  // a negative frequency, weight or count ended the call
   }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -17,20 +16,11 @@ namespace {
 
 enum Option : std::int32_t { kSampleRange = 0, kOpenEnds = 1, kCutPoints = 2, kMarks = 3 };
 
-// Smallest j in [lo, hi] with pred(j), or hi + 1 when there is none; pred
-// must be false up to some j and true from there on.  The estimate `guess`
-// (which may be NaN or out of range) and its neighbours are tried first,
-// then a binary search.
+// Smallest j in [lo, hi] with pred(j), or hi + 1 when there is none, by
+// binary search; pred must be false up to some j and true from there on.
 template <class Pred>
-std::int32_t first_true(std::int32_t lo, std::int32_t hi, double guess, Pred pred) {
-  const std::int64_t end = std::int64_t{hi} + 1;
-  auto is_first = [&](std::int64_t j) { return (j == end || pred(j)) && (j == lo || !pred(j - 1)); };
-  if (guess >= lo && guess <= static_cast<double>(end)) {
-    const auto g = static_cast<std::int64_t>(guess);
-    for (std::int64_t j : {g, g + 1, g - 1})
-      if (j >= lo && j <= end && is_first(j)) return static_cast<std::int32_t>(j);
-  }
-  std::int64_t l = lo, h = end;
+std::int32_t first_true(std::int32_t lo, std::int32_t hi, Pred pred) {
+  std::int64_t l = lo, h = std::int64_t{hi} + 1;
   while (l < h) {
     const std::int64_t m = l + (h - l) / 2;
     if (pred(m))
@@ -39,6 +29,14 @@ std::int32_t first_true(std::int32_t lo, std::int32_t hi, double guess, Pred pre
       l = m + 1;
   }
   return static_cast<std::int32_t>(l);
+}
+
+// The class in 1..limit that an estimate t of an observation's offset in
+// class widths points at: floor(t) + 1 (1 for t < 1), or 0 when t is NaN or
+// not below `limit`.
+std::int32_t estimated_class(double t, std::int32_t limit) {
+  if (limit < 1 || !(t < limit)) return 0;
+  return t < 1.0 ? 1 : static_cast<std::int32_t>(t) + 1;
 }
 
 void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, float* div,
@@ -50,17 +48,24 @@ void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, 
   }
   const float w = static_cast<float>((static_cast<double>(x_max) - x_min) / k);
   const float tol = static_cast<float>(static_cast<double>(AMACH(4)) * w * 10.0);
-  const double wd = w;
+  const double wd = w, per_width = 1.0 / wd;
   for (std::int32_t i = 0; i < nobs; ++i) {
     const double d = static_cast<float>(static_cast<double>(x[i]) - x_min);
     // Class J (J < K) holds D when D - J W <= TOL and, for J >= 2,
-    // (J - 1) W < D.  The first test turns true from some J on and the
-    // second holds up to some J, so the first class passing both is the
-    // first J passing the first test, if it passes the second.
+    // (J - 1) W < D; the first class that does is D's.  The first test
+    // turns true from some J on and the second holds up to some J, so a J
+    // passing both whose predecessor fails the first test is the first.
     auto within_tolerance = [&](std::int64_t j) { return d - static_cast<double>(j) * wd <= tol; };
-    const std::int32_t j = first_true(1, k - 1, std::ceil((d - tol) / wd), within_tolerance);
-    const bool in_j = j <= k - 1 && (j == 1 || static_cast<double>(j - 1) * wd < d);
-    tally[(in_j ? j : k) - 1] += 1.0f;
+    auto holds = [&](std::int64_t j) {
+      return within_tolerance(j) && (j == 1 || static_cast<double>(j - 1) * wd < d);
+    };
+    auto is_first = [&](std::int32_t j) { return holds(j) && (j == 1 || !within_tolerance(j - 1)); };
+    std::int32_t j = estimated_class((d - tol) * per_width, k - 1);
+    if (j == 0 || !is_first(j)) {
+      j = first_true(1, k - 1, within_tolerance);
+      if (j == k || !holds(j)) j = k;
+    }
+    tally[j - 1] += 1.0f;
   }
   for (std::int32_t j = 1; j <= k; ++j)
     div[j - 1] = static_cast<float>((static_cast<double>(j - 1) + 0.5) * wd + x_min);
@@ -69,7 +74,7 @@ void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, 
 void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, float xlo, float xhi,
                           float* div, float* tally) {
   const float w = static_cast<float>((static_cast<double>(xhi) - xlo) / (k - 2));
-  const double wd = w;
+  const double wd = w, per_width = 1.0 / wd;
   for (std::int32_t i = 0; i < nobs; ++i) {
     std::int32_t j;
     if (!(x[i] > xlo)) {
@@ -78,13 +83,20 @@ void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, flo
       j = k;
     } else {
       const double d = static_cast<float>(static_cast<double>(x[i]) - xlo);
-      // Middle class J holds (J - 2) W < D <= (J - 1) W.  W is rounded,
-      // so (K - 2) W may fall short of XHI - XLO; an observation above it
-      // still belongs to the last middle class.
-      auto at_or_below = [&](std::int64_t m) { return d <= static_cast<double>(m) * wd; };
-      const std::int32_t m = first_true(1, k - 2, std::ceil(d / wd), at_or_below);
-      const bool in_class = m <= k - 2 && static_cast<double>(m - 1) * wd < d;
-      j = in_class ? m + 1 : k - 1;
+      // Middle class J holds (J - 2) W < D <= (J - 1) W; the classes are
+      // disjoint, so the first that holds is D's.
+      auto holds = [&](std::int64_t j) {
+        return static_cast<double>(j - 2) * wd < d && d <= static_cast<double>(j - 1) * wd;
+      };
+      j = estimated_class(d * per_width, k - 2) + 1;
+      if (j == 1 || !holds(j)) {
+        // D an exact multiple of W, or beyond the estimate's reach.  W is
+        // rounded, so (K - 2) W may fall short of XHI - XLO; an observation
+        // above it still belongs to the last middle class.
+        auto at_or_below = [&](std::int64_t m) { return d <= static_cast<double>(m) * wd; };
+        j = first_true(1, k - 2, at_or_below) + 1;
+        if (j == k || !holds(j)) j = k - 1;
+      }
     }
     tally[j - 1] += 1.0f;
   }
@@ -128,7 +140,7 @@ void count_by_marks(std::int32_t nobs, const float* x, std::int32_t k, float hal
     } else {
       // x - DIV(J) falls as J grows: the first J with x - DIV(J) <= HALFW
       // is the only candidate for the first mark within HALFW.
-      j = first_true(1, k, std::nan(""), [&](std::int64_t c) { return distance(c) <= h; });
+      j = first_true(1, k, [&](std::int64_t c) { return distance(c) <= h; });
       if (j <= k && !(std::fabs(distance(j)) <= h)) j = k + 1;
     }
     if (j <= k) tally[j - 1] += 1.0f;

@@ -35,11 +35,17 @@ TEST_F(SortQuantileHistogramExportsTest, SortByAbsoluteValueWithThePermutation) 
   };
   for (const Case& c : cases) {
     const auto n = static_cast<std::int16_t>(c.ra.size());
-    std::vector<float> rb(n + 1, kGuard);
-    std::vector<std::int16_t> iperm(n + 1, kShortGuard);
-    VRAXSORT(&n, c.ra.data(), rb.data(), iperm.data());
-    EXPECT_EQ(rb, [&] { auto v = c.rb; v.push_back(kGuard); return v; }());
-    EXPECT_EQ(iperm, [&] { auto v = c.iperm; v.push_back(kShortGuard); return v; }());
+    std::vector<float> rb(n + 2, kGuard);
+    std::vector<std::int16_t> iperm(n + 2, kShortGuard);
+    VRAXSORT(&n, c.ra.data(), rb.data() + 1, iperm.data() + 1);
+    std::vector<float> expected_rb = c.rb;
+    expected_rb.insert(expected_rb.begin(), kGuard);
+    expected_rb.push_back(kGuard);
+    std::vector<std::int16_t> expected_iperm = c.iperm;
+    expected_iperm.insert(expected_iperm.begin(), kShortGuard);
+    expected_iperm.push_back(kShortGuard);
+    EXPECT_EQ(rb, expected_rb);
+    EXPECT_EQ(iperm, expected_iperm);
   }
 }
 
@@ -75,10 +81,10 @@ TEST_F(SortQuantileHistogramExportsTest, HistogramWithOpenEndedClasses) {
   const std::int16_t nobs = 6, k = 7;
   const float x[] = {0, 4, 10, 10.5f, -3, 1};
   const float xlo = 0, xhi = 10;
-  std::vector<float> div(k + 1, kGuard), tally(k + 1, kGuard);
-  VRAXHIST(&nobs, x, &xlo, &xhi, &k, div.data(), tally.data());
-  EXPECT_EQ(div, (std::vector<float>{-1, 1, 3, 5, 7, 9, 11, kGuard}));
-  EXPECT_EQ(tally, (std::vector<float>{2, 1, 1, 0, 0, 1, 1, kGuard}));
+  std::vector<float> div(k + 2, kGuard), tally(k + 2, kGuard);
+  VRAXHIST(&nobs, x, &xlo, &xhi, &k, div.data() + 1, tally.data() + 1);
+  EXPECT_EQ(div, (std::vector<float>{kGuard, -1, 1, 3, 5, 7, 9, 11, kGuard}));
+  EXPECT_EQ(tally, (std::vector<float>{kGuard, 2, 1, 1, 0, 0, 1, 1, kGuard}));
 }
 
 TEST_F(SortQuantileHistogramExportsTest, ArgumentErrorsOfTheRoutinesEndTheProcess) {

@@ -33,19 +33,20 @@ struct Request {
   std::vector<float> div = {};  // IOPT 2 and 3: the cut points or marks
 };
 
-// OWFRQ with a guard element after DIV and TALLY (and DIV(K) itself a
-// guard for IOPT 2, which must neither read nor write it).
+// OWFRQ with a guard element on each side of DIV and TALLY (and DIV(K)
+// itself a guard for IOPT 2, which must neither read nor write it).
 Table frequencies(const Request& r) {
-  std::vector<float> div(r.k + 1, kGuard), tally(r.k + 1, kGuard);
-  std::copy(r.div.begin(), r.div.end(), div.begin());
+  std::vector<float> div(r.k + 2, kGuard), tally(r.k + 2, kGuard);
+  std::copy(r.div.begin(), r.div.end(), div.begin() + 1);
   const std::vector<float> div_in = div;
-  OWFRQ(static_cast<std::int32_t>(r.x.size()), r.x.data(), r.k, r.iopt, r.xlo, r.xhi, r.halfw, div.data(),
-        tally.data());
-  EXPECT_TRUE(alike(div[r.k], kGuard) && alike(tally[r.k], kGuard));
+  OWFRQ(static_cast<std::int32_t>(r.x.size()), r.x.data(), r.k, r.iopt, r.xlo, r.xhi, r.halfw, div.data() + 1,
+        tally.data() + 1);
+  EXPECT_TRUE(alike(div.front(), kGuard) && alike(div.back(), kGuard));
+  EXPECT_TRUE(alike(tally.front(), kGuard) && alike(tally.back(), kGuard));
   if (r.iopt >= 2) {
     EXPECT_TRUE(std::equal(div.begin(), div.end(), div_in.begin(), alike)) << "DIV was changed";
   }
-  return {{div.begin(), div.end() - 1}, {tally.begin(), tally.end() - 1}};
+  return {{div.begin() + 1, div.end() - 1}, {tally.begin() + 1, tally.end() - 1}};
 }
 
 TEST_F(FrequencyTableTest, WorkedExamples) {
@@ -63,9 +64,10 @@ TEST_F(FrequencyTableTest, WorkedExamples) {
       {"open ends: XHI beyond the rounded classes", {{10, 9.999999f, 3.3333333f, 0.5f}, 5, 1, 0, 10}, {0, 2, 0, 2, 0}, {}},
       {"sample range: all equal", {{2.5f, 2.5f, 2.5f}, 4, 0}, {3, 0, 0, 0}, {2.5f, 2.5f, 2.5f, 2.5f}},
       {"sample range: one class", {{1, 4, 2}, 1, 0}, {3}, {2.5f}},
-      // W = 1; 2 + 2^-21 lies within TOL = 10 W 2^-23 above 2.
-      {"sample range: the tolerance above a boundary", {{0, 2 + 0x1p-21f, 2 + 0x1p-19f, 4}, 4, 0}, {1, 1, 1, 1},
-       {0.5f, 1.5f, 2.5f, 3.5f}},
+      // W = 1 and TOL = 10 W 2^-23: 2 + 2^-21 and 2 + TOL count below 2, but
+      // lie in the next class as well, which must not be chosen.
+      {"sample range: the tolerance above a boundary", {{0, 2 + 0x1p-21f, 0x1.00000ap+1f, 2 + 0x1p-19f, 4}, 4, 0},
+       {1, 2, 1, 1}, {0.5f, 1.5f, 2.5f, 3.5f}},
       {"cut points: equal to a cut goes below it", {{1, 1.5f, 2, 3, 3.5f, -9}, 4, 2, 0, 0, 0, {1, 2, 3}}, {2, 2, 1, 1}, {}},
       {"cut points: two classes", {{1, 1.5f, 2}, 2, 2, 0, 0, 0, {1.5f}}, {2, 1}, {}},
       {"cut points: DIV(1) is not checked with K = 2, and a NaN there matches no class",

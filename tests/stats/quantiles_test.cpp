@@ -33,20 +33,24 @@ std::vector<float> ascending(float first, float last) {
   return x;
 }
 
-// EQTIL with a guard element after each output array; checks that X and
-// the guards are left alone.
+// EQTIL with a guard element on each side of each output array; checks
+// that X and the guards are left alone.
 Quantiles quantiles(const std::vector<float>& x, const std::vector<float>& qprop) {
   const auto n = static_cast<std::int32_t>(qprop.size());
-  std::vector<float> q(n + 1, kGuard), xlo(n + 1, kGuard), xhi(n + 1, kGuard);
+  std::vector<float> q(n + 2, kGuard), xlo(n + 2, kGuard), xhi(n + 2, kGuard);
   const std::vector<float> before = x;
   Quantiles r;
-  EQTIL(static_cast<std::int32_t>(x.size()), x.data(), n, qprop.data(), q.data(), xlo.data(), xhi.data(),
-        r.miscnt);
+  EQTIL(static_cast<std::int32_t>(x.size()), x.data(), n, qprop.data(), q.data() + 1, xlo.data() + 1,
+        xhi.data() + 1, r.miscnt);
   EXPECT_TRUE(std::equal(x.begin(), x.end(), before.begin(), alike)) << "X was changed";
-  EXPECT_TRUE(alike(q[n], kGuard) && alike(xlo[n], kGuard) && alike(xhi[n], kGuard));
-  r.q.assign(q.begin(), q.end() - 1);
-  r.xlo.assign(xlo.begin(), xlo.end() - 1);
-  r.xhi.assign(xhi.begin(), xhi.end() - 1);
+  for (std::vector<float>* v : {&q, &xlo, &xhi}) {
+    EXPECT_TRUE(alike(v->front(), kGuard) && alike(v->back(), kGuard)) << "written outside 1..NQPROP";
+    v->erase(v->begin());
+    v->pop_back();
+  }
+  r.q = q;
+  r.xlo = xlo;
+  r.xhi = xhi;
   return r;
 }
 
@@ -72,6 +76,10 @@ TEST_F(QuantilesTest, WorkedExamples) {
       {"missing values at the end of ordered data", {1, 2, 3, kNaN}, 0.5f, 2, 2, 2, 1},
       {"neighbours closer than 2^-24 are not interpolated", {1e-9f, 2e-9f, 3e-9f}, 0.375f, 1e-9f, 1e-9f, 2e-9f, 0},
       {"neighbours 2^-24 apart are", {0, 0x1p-24f}, 0.5f, 0x1p-25f, 0, 0x1p-24f, 0},
+      // P = 1 + 2^-23, FRAC = eps J: the test for a whole position is strict
+      // only when the sample is used in place.
+      {"one spacing above a position, in place", {1, 2, 3}, 0x1.000002p-2f, 0x1.000002p+0f, 1, 2, 0},
+      {"one spacing above a position, sorted", {3, 2, 1}, 0x1.000002p-2f, 1, 1, 1, 0},
   };
   for (const Case& c : cases) {
     const Quantiles r = quantiles(c.x, {c.qprop});

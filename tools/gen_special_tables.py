@@ -149,10 +149,10 @@ def log_gamma_correction_series(t, tp1):
         return x * (mp.loggamma(x) - ((x - mp.mpf(0.5)) * mp.log(x) - x + mp.log(mp.sqrt(2 * mp.pi))))
 
 
-# The log-gamma correction table is used with its long-published values; only
-# its first two terms are ever used, and the last three are not the exact
-# coefficients (they look cut at 16 decimals), so they are kept as listed.
-LOG_GAMMA_CORRECTION_LISTED = ["0.16663896", "-1.3849482e-5", "9.8108259e-9",
+# The log-gamma correction table keeps the values long in use: only its first
+# two terms are ever used, and its last three, which are not the exact
+# coefficients (they look cut at 16 decimals), are kept as they are.
+LOG_GAMMA_CORRECTION_IN_USE = ["0.16663896", "-1.3849482e-5", "9.8108259e-9",
                                "-1.8091200e-11", "6.2200001e-14", "-3.0000001e-16"]
 
 # name in the check file, C++ name, function, coefficient count, comment
@@ -181,15 +181,15 @@ def compute_tables():
         tables[name] = (cname, coeffs, comment)
     exact = chebyshev_coefficients(log_gamma_correction_series, 6)
     tables["log-gamma-correction-exact"] = ("", exact, "")
-    listed = [mp.mpf(s) for s in LOG_GAMMA_CORRECTION_LISTED]
-    # The listed values agree with the exact coefficients in the terms used.
+    in_use = [mp.mpf(s) for s in LOG_GAMMA_CORRECTION_IN_USE]
+    # The values in use agree with the exact coefficients in the terms used.
     for k in range(2):
-        if decimal9(listed[k]) != decimal9(exact[k]):
+        if decimal9(in_use[k]) != decimal9(exact[k]):
             raise RuntimeError("log-gamma correction c(%d) differs from its exact value" % (k + 1))
     tables["log-gamma-correction"] = (
-        "kLogGammaCorrectionSeries", listed,
+        "kLogGammaCorrectionSeries", in_use,
         "x (ln gamma(x) - ((x - 1/2) ln x - x + ln sqrt(2 pi))) on x >= 10, t = 2 (10/x)^2 - 1; "
-        "published values, c(4) to c(6) as listed")
+        "the values in use, c(4) to c(6) not the exact coefficients")
     return tables
 
 

@@ -128,7 +128,7 @@ const std::array<float, 23> kGammaSeries = {
     0x1.773bf2p-56f,  // 2.03414846e-17
 };
 
-// x (ln gamma(x) - ((x - 1/2) ln x - x + ln sqrt(2 pi))) on x >= 10, t = 2 (10/x)^2 - 1; published values, c(4) to c(6) as listed
+// x (ln gamma(x) - ((x - 1/2) ln x - x + ln sqrt(2 pi))) on x >= 10, t = 2 (10/x)^2 - 1; the values in use, c(4) to c(6) not the exact coefficients
 const std::array<float, 6> kLogGammaCorrectionSeries = {
     0x1.5546cep-3f,  // 0.166638955
     -0x1.d0b624p-17f,  // -1.38494815e-05

@@ -17,7 +17,7 @@ extern const std::array<float, 24> kErfcTailSeries;
 extern const std::array<float, 22> kInverseErfSeries;
 // gamma(1 + y) - 0.9375 on 0 <= y <= 1, t = 2y - 1
 extern const std::array<float, 23> kGammaSeries;
-// x (ln gamma(x) - ((x - 1/2) ln x - x + ln sqrt(2 pi))) on x >= 10, t = 2 (10/x)^2 - 1; published values, c(4) to c(6) as listed
+// x (ln gamma(x) - ((x - 1/2) ln x - x + ln sqrt(2 pi))) on x >= 10, t = 2 (10/x)^2 - 1; the values in use, c(4) to c(6) not the exact coefficients
 extern const std::array<float, 6> kLogGammaCorrectionSeries;
 
 }  // namespace vrax::detail

@@ -10,7 +10,9 @@
 // function, and the comment next to it gives the reason.
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -234,6 +236,29 @@ TEST_F(AccuracyTest, InverseBeta) {
   check<Three>(kBetin, [](const Three& c) { return BETIN(c.p, c.a, c.b); },
                // The incomplete beta function stops its continued fraction at 3e-7.
                {{"betin", [](const Three&) { return true; }, 40.0}});
+}
+
+// Every result over all the reference arguments, as one checksum of bit
+// patterns: the native build and the 32-bit Windows build must agree bit
+// for bit.
+TEST_F(AccuracyTest, ResultsAreTheSameOnEveryBuild) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto add = [&](float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+  };
+  for (const One& c : kErfc) add(ERFC(c.x));
+  for (const One& c : kErfce) add(ERFCE(c.x));
+  for (const One& c : kErfci) add(ERFCI(c.x));
+  for (const One& c : kAnordf) add(ANORDF(c.x));
+  for (const One& c : kAnorin) add(ANORIN(c.x));
+  for (const One& c : kGamma) add(GAMMA(c.x));
+  for (const Two& c : kTin) add(TIN(c.p, c.df));
+  for (const Two& c : kChiin) add(CHIIN(c.p, c.df));
+  for (const Two& c : kChidf) add(CHIDF(c.p, c.df));
+  for (const Three& c : kBetin) add(BETIN(c.p, c.a, c.b));
+  EXPECT_EQ(hash, 0x87e9bd2b9b15d21cull) << std::hex << hash;
 }
 
 }  // namespace

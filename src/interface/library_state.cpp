@@ -6,6 +6,7 @@
 #include "special/gamma.h"
 #include "special/inverse_distributions.h"
 #include "special/normal_distribution.h"
+#include "stats/univariate_statistics.h"
 
 namespace vrax::detail {
 
@@ -17,6 +18,7 @@ void reset_library_state() {
   reset_normal_distribution_state();
   reset_gamma_state();
   reset_inverse_t_state();
+  reset_univariate_state();
 }
 
 }  // namespace vrax::detail

@@ -100,9 +100,47 @@ void sort(Bytes& in) {
   }
 }
 
+void spearman(Bytes& in) {
+  const std::int16_t n = in.count();
+  const std::vector<float> xv = in.reals(elements(n), 64), yv = in.reals(elements(n), 64);
+  Exact<float> x(xv), y(yv);
+  const float rho = VRAXSPEAR(&n, x.data.get(), y.data.get());
+  check(x.same_as(xv) && y.same_as(yv), "VRAXSPEAR changed X or Y");
+  if (std::isfinite(rho)) check(std::fabs(rho) <= 1.000001f, "a rank correlation outside [-1, 1]");
+}
+
+// X of LDX x NVAR elements, at most this many.
+constexpr std::size_t kLargestX = std::size_t{1} << 20;
+constexpr std::int16_t kMostVariables = 300;
+constexpr float kUnwritten = -7777.0f;
+
+void statistics(Bytes& in) {
+  const std::int16_t nrow = in.count(), ldx = in.count();
+  // Each variable costs two inverse distributions; the largest counts are
+  // the bad-input sweep's business.
+  std::int16_t nvar = std::min(in.count(), kMostVariables);
+  if (elements(ldx) * elements(nvar) > kLargestX) nvar = static_cast<std::int16_t>(kLargestX / elements(ldx));
+  const std::vector<float> values = in.reals(elements(ldx) * elements(nvar), 64);
+  Exact<float> x(values);
+  Exact<float> stat(std::vector<float>(15 * elements(nvar), kUnwritten));
+  VRAXSTAT(&nrow, &nvar, x.data.get(), &ldx, stat.data.get());
+  check(x.same_as(values), "VRAXSTAT changed X");
+  for (std::size_t j = 0; j < elements(nvar); ++j)
+    check(stat.data[15 * j + 14] == kUnwritten, "VRAXSTAT wrote STAT(15, J)");
+}
+
+void convergence(Bytes& in) {
+  const std::int16_t m = in.count(), n = in.count();
+  const std::vector<float> values = in.reals(elements(n), 64);
+  Exact<float> x(values);
+  check(!(VRAXCNVERR(&m, &n, x.data.get()) < 0.0f), "a negative convergence measure");
+  check(x.same_as(values), "VRAXCNVERR changed X");
+}
+
 using Call = void (*)(Bytes&);
 constexpr Call kExports[] = {
-    set_seed, get_seed, uniform, triangular, histogram, quantiles, sort,
+    set_seed,  get_seed, uniform,  triangular, histogram,
+    quantiles, sort,     spearman, statistics, convergence,
 };
 
 }  // namespace

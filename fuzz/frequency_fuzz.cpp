@@ -1,7 +1,8 @@
 // One-way frequency tables of arbitrary data under every option, with
 // arbitrary limits, half widths and class boundaries.  After a normal
 // return every class count is a whole number and, except with class marks
-// and half widths (which may leave observations out), they add up to NOBS.
+// and half widths or a NaN cut point (which leave observations out), they
+// add up to NOBS.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -38,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(tally[j] >= 0.0f && tally[j] == std::floor(tally[j]), "a class count that is no count");
     total += tally[j];
   }
-  if (iopt >= 0 && iopt <= 2) check(total == nobs, "the class counts do not add up to NOBS");
-  else check(total <= nobs, "more counted than observed");
+  // A NaN cut point is no boundary: the classes beside it hold nothing.
+  const bool nan_cut = iopt == 2 && std::any_of(boundaries.begin(), boundaries.begin() + (nk > 0 ? nk - 1 : 0),
+                                                [](float d) { return std::isnan(d); });
+  if (iopt >= 0 && iopt <= 2 && !nan_cut)
+    check(total == nobs, "the class counts do not add up to NOBS");
+  else
+    check(total <= nobs, "more counted than observed");
   return 0;
 }

@@ -99,6 +99,10 @@ Session::~Session() {
   detail::reset_library_state();
   release_all();
   platform::install(saved);
+  // Give back the fake's own storage too, so that an input ends with as many
+  // frees as allocations (libFuzzer reruns any other input to look for leaks).
+  std::vector<std::string>().swap(fake.records);
+  std::unordered_set<void*>().swap(fake.blocks);
 }
 
 void Session::refuse_storage_from(long n) { fake.refuse_from = n; }

@@ -42,8 +42,9 @@ class StorageFaultsTest : public testing::LibraryTest {
 };
 
 const float kSample[] = {3, -1, 2, 7, 0.5f, 2, -4, 9, 1, 6};
+const float kOther[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 9};
 const float kProportions[] = {0.1f, 0.25f, 0.75f, 0.9f};
-const std::int16_t kTen = 10, kFour = 4;
+const std::int16_t kTen = 10, kFour = 4, kOne = 1, kTwo = 2, kFive = 5;
 
 struct Call {
   const char* name;
@@ -63,6 +64,13 @@ const Call kCalls[] = {
        float q[4];
        VRAXQTIL(&kTen, kSample, &kFour, kProportions, q);
      }},
+    {"VRAXSPEAR", 2, [] { VRAXSPEAR(&kTen, kSample, kOther); }},
+    {"VRAXSTAT", 1,
+     [] {
+       float stat[30];
+       VRAXSTAT(&kFive, &kTwo, kSample, &kFive, stat);
+     }},
+    {"VRAXCNVERR", 2, [] { VRAXCNVERR(&kOne, &kTen, kSample); }},
 };
 
 TEST_F(StorageFaultsTest, EveryRefusedRequestEndsWithATerminalReport) {

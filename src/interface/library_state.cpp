@@ -1,6 +1,8 @@
 #include "interface/library_state.h"
 
 #include "errors/errors.h"
+#include "random/binomial.h"
+#include "random/normal.h"
 #include "random/uniform.h"
 
 namespace vrax::detail {
@@ -8,6 +10,8 @@ namespace vrax::detail {
 void reset_library_state() {
   reset_error_state();
   reset_uniform_state();
+  reset_normal_state();
+  reset_binomial_state();
 }
 
 }  // namespace vrax::detail

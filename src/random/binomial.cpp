@@ -114,13 +114,15 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
     if (a < static_cast<double>(t) - bound) return static_cast<std::int32_t>(ix);
     if (a > static_cast<double>(t) + bound) continue;
 
+    // These counts are whole numbers, exact in REAL up to 2^24; they are
+    // kept exact beyond, where ln(Z/W), multiplied by about N, would
+    // otherwise lose the whole difference between IX and M.
     const double dn = n;
-    const float x1 = static_cast<float>(ix + 1);
-    const float f1 = static_cast<float>(fm + 1.0);
-    const float z = static_cast<float>(dn + 1.0 - fm);
-    const float w = static_cast<float>(dn - static_cast<double>(ix) + 1.0);
-    const double sum = xm * std::log(static_cast<double>(f1) / x1) +
-                       (dn - s.m + 0.5) * std::log(static_cast<double>(z) / w) +
+    const double x1 = static_cast<double>(ix) + 1.0;
+    const double f1 = fm + 1.0;
+    const double z = dn + 1.0 - fm;
+    const double w = dn - static_cast<double>(ix) + 1.0;
+    const double sum = xm * std::log(f1 / x1) + (dn - s.m + 0.5) * std::log(z / w) +
                        static_cast<double>(ix - s.m) * std::log(w * p / (x1 * q)) + stirling(f1) +
                        stirling(z) + stirling(x1) + stirling(w);
     if (sum < a) continue;
@@ -130,10 +132,11 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
 
 // Sequential search from 0: X = 0, 1, 2, ... until the distribution
 // function reaches U, capped once it is within 2^-24 of 1 or the terms
-// have become negligible.  R = p/q and G = R (N + 1) are needed only past 0.
-void inversion(std::int32_t nr, std::int32_t n, double p, double q, bool complemented,
+// have become negligible.  QN = q^N is the first term; R = p/q and
+// G = R (N + 1) are needed only past 0.  The terms, rounded to REAL, may sum
+// to a little less than a U close to 1; the count then stops at N.
+void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bool complemented,
                std::int32_t* ir) {
-  const float qn = n == 1 ? static_cast<float>(q) : static_cast<float>(std::pow(q, static_cast<double>(n)));
   double r = 0.0, g = 0.0;
   bool ratios = false;
   for (std::int32_t i = 0; i < nr; ++i) {
@@ -147,7 +150,7 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, bool complem
         g = static_cast<float>(r * (static_cast<double>(n) + 1.0));
         ratios = true;
       }
-      while (f <= 1.0 - kEpsilon && pk >= kEpsilon) {
+      while (f <= 1.0 - kEpsilon && pk >= kEpsilon && x < n) {
         ++x;
         pk = static_cast<float>(pk * (g / x - r));
         f += pk;
@@ -180,8 +183,15 @@ void RNBIN(std::int32_t nr, std::int32_t n, float p_in, std::int32_t* ir) {
   const float np = static_cast<float>(static_cast<double>(n) * p);
 
   if (np <= 10.0f || p_in < 0x1p-23f) {
-    inversion(nr, n, p, q, complemented, ir);
-    return;
+    const float qn = n == 1 ? q : static_cast<float>(std::pow(static_cast<double>(q), static_cast<double>(n)));
+    // With a tiny P and a large N the first term can already be below the
+    // search's cut-off, and the search would return 0 every time; such
+    // counts are drawn by BTPE instead.  Expected counts up to 10 never
+    // start below it.
+    if (qn >= kEpsilon || np <= 10.0f) {
+      inversion(nr, n, p, q, qn, complemented, ir);
+      return;
+    }
   }
   const BtpeSetup& setup = btpe_setup(n, p_in, p, q, np);
   for (std::int32_t i = 0; i < nr; ++i) {

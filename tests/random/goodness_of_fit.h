@@ -78,10 +78,13 @@ inline ChiSquare discrete_chi_square(const std::vector<std::int32_t>& sample,
 }
 
 // Deviates against a continuous distribution function on [a, b]: `cells`
-// cells of equal probability, their edges found by bisection.
+// cells of equal probability, their edges found by bisection.  Edges below
+// `pool_below` or above `pool_above` are dropped, so that the extreme cells
+// take in whatever the sampler rounds or clamps there.
 inline ChiSquare continuous_chi_square(const std::vector<float>& sample,
                                        const std::function<double(double)>& cdf, double a, double b,
-                                       int cells) {
+                                       int cells, double pool_below = -HUGE_VAL,
+                                       double pool_above = HUGE_VAL) {
   std::vector<double> edges;  // interior edges, ascending
   for (int i = 1; i < cells; ++i) {
     const double target = static_cast<double>(i) / cells;
@@ -90,12 +93,20 @@ inline ChiSquare continuous_chi_square(const std::vector<float>& sample,
       const double mid = 0.5 * (lo + hi);
       (cdf(mid) < target ? lo : hi) = mid;
     }
-    edges.push_back(0.5 * (lo + hi));
+    const double edge = 0.5 * (lo + hi);
+    if (edge >= pool_below && edge <= pool_above) edges.push_back(edge);
   }
-  std::vector<double> observed(cells, 0.0);
+  const double n = static_cast<double>(sample.size());
+  std::vector<double> observed(edges.size() + 1, 0.0), expected;
+  double below = 0.0;
+  for (double edge : edges) {
+    const double f = cdf(edge);
+    expected.push_back(n * (f - below));
+    below = f;
+  }
+  expected.push_back(n * (1.0 - below));
   for (float x : sample)
     observed[std::upper_bound(edges.begin(), edges.end(), static_cast<double>(x)) - edges.begin()] += 1.0;
-  const std::vector<double> expected(cells, static_cast<double>(sample.size()) / cells);
   return pearson(observed, expected);
 }
 

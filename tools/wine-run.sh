@@ -11,5 +11,5 @@ export WINEPREFIX="${VRAX_WINEPREFIX_ROOT:-$here/build/wine}/$arch"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$WINEPREFIX")"
-if [ "$arch" = win64 ]; then exec wine64 "$@"; fi
+if [ "$arch" = win64 ]; then export WINELOADER=/usr/lib/wine/wine64; exec /usr/lib/wine/wine64 "$@"; fi
 exec wine "$@"

@@ -1,0 +1,24 @@
+#!/bin/sh
+# tools/build.sh TARGET...: configures and builds the named targets
+#   native  the Linux shared library, tests, benchmarks and examples (build/native)
+#   win32   the 32-bit DLL and its tests, cross-built (build/win32)
+#   win64   the 64-bit DLL and its tests, cross-built (build/win64)
+#   sanitize the native tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#            (build/sanitize); any finding aborts the test that made it
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+for target in "$@"; do
+  case "$target" in
+    native) cmake -S "$root" -B "$root/build/native" -DVRAX_BUILD_BENCH=ON >/dev/null ;;
+    win32) cmake -S "$root" -B "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/mingw-i686.cmake" >/dev/null ;;
+    win64) cmake -S "$root" -B "$root/build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/mingw-x86_64.cmake" >/dev/null ;;
+    sanitize)
+      flags="-fsanitize=address,undefined,float-cast-overflow,float-divide-by-zero -fno-sanitize=float-divide-by-zero -fno-sanitize-recover=all -fno-omit-frame-pointer"
+      cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_LTO=OFF \
+        -DVRAX_BUILD_EXAMPLES=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null ;;
+    *) echo "unknown target $target" >&2; exit 2 ;;
+  esac
+  cmake --build "$root/build/$target" -j "$jobs"
+done

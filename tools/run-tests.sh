@@ -1,0 +1,27 @@
+#!/bin/sh
+# Runs every test: installs what is missing, builds the native library, a
+# sanitizer build and both Windows DLLs, runs the native tests, the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# cross-built tests of the 32-bit and 64-bit DLLs under wine.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+"$root/tools/install-deps.sh"
+. "$root/tools/wine-session.sh"
+
+"$root/tools/build.sh" native sanitize win32 win64
+
+run_ctest() {
+  echo "== $1"
+  (cd "$root/build/$2" && ctest -j "$jobs" --output-on-failure </dev/null)
+}
+
+run_ctest "native tests" native
+run_ctest "native tests under ASan and UBSan" sanitize
+
+wine_start win32
+wine_start win64
+trap 'wine_stop win32; wine_stop win64' EXIT
+run_ctest "32-bit DLL tests under wine" win32
+run_ctest "64-bit DLL tests under wine64" win64
+echo "all tests passed"

@@ -13,7 +13,7 @@
 
 extern "C" {
 
-VRAX_API float VRAX_CALL VRAXBETA(const float* PIN, const float* QIN) {
+[[gnu::flatten]] VRAX_API float VRAX_CALL VRAXBETA(const float* PIN, const float* QIN) {
   float y;
   vrax::RNBET(1, *PIN, *QIN, &y);
   return y;
@@ -21,7 +21,7 @@ VRAX_API float VRAX_CALL VRAXBETA(const float* PIN, const float* QIN) {
 
 // RSIG = [SD1, CORR SD2; 0, sqrt(1 - CORR^2) |SD2|], the factor of the
 // covariance matrix of the pair.
-VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, const float* XMEAN2,
+[[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, const float* XMEAN2,
                                         const float* SD2, const float* CORR, float* Z1, float* Z2) {
   const double corr = *CORR, sd2 = *SD2;
   const float rsig[4] = {*SD1, 0.0f, static_cast<float>(corr * sd2),
@@ -33,7 +33,7 @@ VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, c
   return 1;
 }
 
-VRAX_API int32_t VRAX_CALL VRAXGEOMETRIC(const float* P) {
+[[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXGEOMETRIC(const float* P) {
   std::int32_t iy;
   vrax::RNGEO(1, *P, &iy);
   return iy;
@@ -41,7 +41,7 @@ VRAX_API int32_t VRAX_CALL VRAXGEOMETRIC(const float* P) {
 
 // XMEAN and SD are the mean and standard deviation of the lognormal quantity
 // itself: MU = ln(XMEAN) - ln(1 + CV^2)/2 and SIGMA = sqrt(ln(1 + CV^2)).
-VRAX_API float VRAX_CALL VRAXLOGNORMAL(const float* XMEAN, const float* SD) {
+[[gnu::flatten]] VRAX_API float VRAX_CALL VRAXLOGNORMAL(const float* XMEAN, const float* SD) {
   const double xmean = *XMEAN;
   const double cv = *SD / xmean;
   const double spread = std::log(1.0 + cv * cv);
@@ -53,13 +53,13 @@ VRAX_API float VRAX_CALL VRAXLOGNORMAL(const float* XMEAN, const float* SD) {
   return y;
 }
 
-VRAX_API float VRAX_CALL VRAXNORMAL(const float* XMEAN, const float* SD) {
+[[gnu::flatten]] VRAX_API float VRAX_CALL VRAXNORMAL(const float* XMEAN, const float* SD) {
   float z;
   vrax::RNNOA(1, &z);
   return static_cast<float>(static_cast<double>(*XMEAN) + static_cast<double>(*SD) * z);
 }
 
-VRAX_API int32_t VRAX_CALL VRAXYESNO(const float* P) {
+[[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXYESNO(const float* P) {
   std::int32_t iy;
   vrax::RNBIN(1, 1, *P, &iy);
   return iy;

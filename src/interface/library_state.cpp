@@ -1,7 +1,9 @@
 #include "interface/library_state.h"
 
 #include "errors/errors.h"
+#include "random/beta.h"
 #include "random/binomial.h"
+#include "random/geometric.h"
 #include "random/normal.h"
 #include "random/uniform.h"
 
@@ -11,7 +13,9 @@ void reset_library_state() {
   reset_error_state();
   reset_uniform_state();
   reset_normal_state();
+  reset_beta_state();
   reset_binomial_state();
+  reset_geometric_state();
 }
 
 }  // namespace vrax::detail

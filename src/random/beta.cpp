@@ -1,5 +1,5 @@
 // Beta deviates.  Every method draws from the one uniform stream in a fixed
-// order (pairs through RNUN, or single deviates through R1UNIF for B4PE), and
+// order (in pairs, all at once for the inversion, or one at a time), and
 // every deviate is clamped into [2^-24, 1 - 2^-23] so that 0 and 1 never occur.
 #include "random/beta.h"
 
@@ -28,17 +28,18 @@ inline float held(double x) { return static_cast<float>(x); }
 // Johnk: X = U1^(1/PIN), Y = U2^(1/QIN), accepted when X + Y <= 1, giving
 // X/(X + Y).  With both parameters below 0.5 most powers underflow; such
 // pairs count as failures, and too many of them end the search.
-void johnk(std::int32_t nr, float pin, float qin, float* r) {
+[[gnu::flatten]] void johnk(std::int32_t nr, float pin, float qin, float* r) {
   const double rp = held(1.0 / pin), rq = held(1.0 / qin);
   const double lnbig = held(std::log(static_cast<double>(AMACH(2))));
   const bool small = rp > 2.0 && rq > 2.0;
   for (std::int32_t i = 0; i < nr; ++i) {
     std::int32_t failures = 1;
     for (;;) {
-      float u[2];
-      RNUN(2, u);
-      const float x = held(std::pow(static_cast<double>(u[0]), rp));
-      const float y = held(std::pow(static_cast<double>(u[1]), rq));
+      float f1, f2;
+      uniform_pair(f1, f2);
+      const double u1 = f1, u2 = f2;
+      const float x = held(std::pow(u1, rp));
+      const float y = held(std::pow(u2, rq));
       const float s = held(static_cast<double>(x) + y);
       if (s > 1.0f) continue;
       if (small && (x < kLowest || s < kLowest ||
@@ -77,7 +78,7 @@ void inversion(std::int32_t nr, float pin, float qin, float* r) {
 // Atkinson and Whittaker's switching method for A < 1 < B: a power majorant
 // left of the switch point T and another right of it.  The deviates are
 // complemented when A is QIN.
-void switching(std::int32_t nr, float pin, float qin, float* r) {
+[[gnu::flatten]] void switching(std::int32_t nr, float pin, float qin, float* r) {
   const bool complemented = qin < 1.0f;
   const double a = complemented ? qin : pin;
   const double b = complemented ? pin : qin;
@@ -88,9 +89,9 @@ void switching(std::int32_t nr, float pin, float qin, float* r) {
   for (std::int32_t i = 0; i < nr; ++i) {
     float x;
     for (;;) {
-      float u[2];
-      RNUN(2, u);
-      const double u1 = u[0], u2 = u[1];
+      float f1, f2;
+      uniform_pair(f1, f2);
+      const double u1 = f1, u2 = f2;
       if (u1 <= ps) {
         x = held(t * std::pow(u1 / ps, ra));
         if (u2 <= std::pow(1.0 - x, b - 1.0)) break;
@@ -104,32 +105,57 @@ void switching(std::int32_t nr, float pin, float qin, float* r) {
 }
 
 // Cheng's BB for both parameters above 1: a log-logistic majorant, with two
-// quick acceptance tests before the exact one.
-void cheng(std::int32_t nr, float pin, float qin, float* r) {
-  const bool a_is_pin = !(qin < pin);
-  const double a = a_is_pin ? pin : qin;
-  const double b = a_is_pin ? qin : pin;
-  const double al = held(a + b);
-  const double beta = held(std::sqrt((al - 2.0) / (2.0 * a * b - al)));
-  const double gamma = held(a + 1.0 / beta);
+// quick acceptance tests before the exact one.  Its three set-up values are
+// kept for the last PIN and QIN, since a host asks for one deviate per call.
+struct ChengSetup {
+  float pin = 0.0f, qin = 0.0f;  // match no valid parameters
+  bool a_is_pin = true;
+  double a = 0.0, b = 0.0, al = 0.0, beta = 0.0, gamma = 0.0;
+};
+
+struct BetaState {
+  ChengSetup cheng;
+};
+
+BetaState state;
+
+const ChengSetup& cheng_setup(float pin, float qin) {
+  ChengSetup& s = state.cheng;
+  if (pin == s.pin && qin == s.qin) return s;
+  s.a_is_pin = !(qin < pin);
+  s.a = s.a_is_pin ? pin : qin;
+  s.b = s.a_is_pin ? qin : pin;
+  s.al = held(s.a + s.b);
+  s.beta = held(std::sqrt((s.al - 2.0) / (2.0 * s.a * s.b - s.al)));
+  s.gamma = held(s.a + 1.0 / s.beta);
+  s.pin = pin;
+  s.qin = qin;
+  return s;
+}
+
+[[gnu::flatten]] void cheng(std::int32_t nr, float pin, float qin, float* r) {
+  const ChengSetup& c = cheng_setup(pin, qin);
+  const double a = c.a, b = c.b, al = c.al, beta = c.beta, gamma = c.gamma;
   for (std::int32_t i = 0; i < nr; ++i) {
     double w;
     for (;;) {
-      float u[2];
-      RNUN(2, u);
-      const double u1 = u[0], u2 = u[1];
+      float f1, f2;
+      uniform_pair(f1, f2);
+      const double u1 = f1, u2 = f2;
       const double v = held(beta * std::log(u1 / (1.0 - u1)));
       w = held(a * std::exp(v));
       const double z = held(u1 * u1 * u2);
       const double rr = held(gamma * v - 1.386294f);
       const double s = held(a + rr - w);
-      if (s + 2.609438f >= 5.0 * z) break;
+      // The two logarithms are formed whether or not the quick test
+      // decides: one well-predicted branch costs less than three that
+      // follow the uniforms.
       const double tt = held(std::log(z));
-      if (s >= tt) break;
-      if (!(rr + al * std::log(al / (b + w)) < tt)) break;
+      const double exact = rr + al * std::log(al / (b + w));
+      if ((s + 2.609438f >= 5.0 * z) | (s >= tt) | !(exact < tt)) break;
     }
     const double bw = held(b + w);
-    r[i] = clamped(held((a_is_pin ? w : b) / bw));
+    r[i] = clamped(held((c.a_is_pin ? w : b) / bw));
   }
 }
 
@@ -249,22 +275,26 @@ class B4pe {
   double p1_, p2_, p3_, p4_, p5_, p6_, p7_, p8_, p9_, p10_;
 };
 
+[[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, float pin, float qin) {
+  RoutineScope scope("RNBET");
+  std::int32_t code = 1;
+  E1RNGI(nr, "NR", 1, -1, code);
+  if (!(pin > 0.0f)) {
+    E1VALR(1, pin);
+    E1MES(kTerminal, 2, "PIN = %(R1).  PIN must be positive.");
+  }
+  if (!(qin > 0.0f)) {
+    E1VALR(1, qin);
+    E1MES(kTerminal, 3, "QIN = %(R1).  QIN must be positive.");
+  }
+}
+
 }  // namespace
 
 void RNBET(std::int32_t nr, float pin, float qin, float* r) {
   // Written so that a NaN parameter counts as not positive.
   if (!(nr >= 1 && pin > 0.0f && qin > 0.0f)) {
-    RoutineScope scope("RNBET");
-    std::int32_t code = 1;
-    E1RNGI(nr, "NR", 1, -1, code);
-    if (!(pin > 0.0f)) {
-      E1VALR(1, pin);
-      E1MES(kTerminal, 2, "PIN = %(R1).  PIN must be positive.");
-    }
-    if (!(qin > 0.0f)) {
-      E1VALR(1, qin);
-      E1MES(kTerminal, 3, "QIN = %(R1).  QIN must be positive.");
-    }
+    report_arguments(nr, pin, qin);
     return;
   }
   if (pin < 1.0f && qin < 1.0f) {
@@ -280,5 +310,9 @@ void RNBET(std::int32_t nr, float pin, float qin, float* r) {
     for (std::int32_t i = 0; i < nr; ++i) r[i] = clamped(method.deviate());
   }
 }
+
+namespace detail {
+void reset_beta_state() { state = BetaState{}; }
+}  // namespace detail
 
 }  // namespace vrax

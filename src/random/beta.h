@@ -13,4 +13,8 @@ namespace vrax {
 // [2^-24, 1 - 2^-23].
 void RNBET(std::int32_t nr, float pin, float qin, float* r);
 
+namespace detail {
+void reset_beta_state();
+}  // namespace detail
+
 }  // namespace vrax

@@ -69,8 +69,9 @@ inline double stirling(double x) {
 std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q) {
   const double fm = s.fm, xm = s.xm, p1 = s.p1, npq = s.npq;
   for (;;) {
-    const float u = static_cast<float>(s.p4 * static_cast<double>(R1UNIF()));
-    float v = R1UNIF();
+    float first, v;
+    uniform_pair(first, v);
+    const float u = static_cast<float>(s.p4 * static_cast<double>(first));
     std::int64_t ix;
     if (u <= s.p1) {  // triangle
       return static_cast<std::int32_t>(xm - p1 * v + u);
@@ -161,29 +162,43 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bo
   }
 }
 
+[[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, std::int32_t n, float p) {
+  RoutineScope scope("RNBIN");
+  std::int32_t code = 1;
+  E1RNGI(nr, "NR", 1, -1, code);
+  E1RNGI(n, "N", 1, -1, code);
+  if (N1RCD(0) == 0 && !(p > 0.0f && p < 1.0f)) {
+    E1VALR(1, p);
+    E1MES(kTerminal, 3, "The probability P = %(R1), but P must be greater than 0.0 and less than 1.0.");
+  }
+}
+
 }  // namespace
 
-void RNBIN(std::int32_t nr, std::int32_t n, float p_in, std::int32_t* ir) {
+[[gnu::flatten]] void RNBIN(std::int32_t nr, std::int32_t n, float p_in, std::int32_t* ir) {
   // Written so that a NaN probability fails the test and is reported.
   if (!(nr >= 1 && n >= 1 && p_in > 0.0f && p_in < 1.0f)) {
-    RoutineScope scope("RNBIN");
-    std::int32_t code = 1;
-    E1RNGI(nr, "NR", 1, -1, code);
-    E1RNGI(n, "N", 1, -1, code);
-    if (N1RCD(0) == 0 && !(p_in > 0.0f && p_in < 1.0f)) {
-      E1VALR(1, p_in);
-      E1MES(kTerminal, 3, "The probability P = %(R1), but P must be greater than 0.0 and less than 1.0.");
-    }
+    report_arguments(nr, n, p_in);
     return;
   }
   const bool complemented = !(p_in <= 0.5f);
   const float one_minus = static_cast<float>(1.0 - static_cast<double>(p_in));
   const float p = complemented ? one_minus : p_in;
   const float q = complemented ? p_in : one_minus;
+  if (n == 1) {
+    // One trial: the search stops after the first term, since
+    // q + q (p/q) in REAL is not below any uniform deviate for any P, so the
+    // count is 1 exactly when U > q.
+    for (std::int32_t i = 0; i < nr; ++i) {
+      const std::int32_t x = R1UNIF() > q;
+      ir[i] = complemented ? 1 - x : x;
+    }
+    return;
+  }
   const float np = static_cast<float>(static_cast<double>(n) * p);
 
   if (np <= 10.0f || p_in < 0x1p-23f) {
-    const float qn = n == 1 ? q : static_cast<float>(std::pow(static_cast<double>(q), static_cast<double>(n)));
+    const float qn = static_cast<float>(std::pow(static_cast<double>(q), static_cast<double>(n)));
     // With a tiny P and a large N the first term can already be below the
     // search's cut-off, and the search would return 0 every time; such
     // counts are drawn by BTPE instead.  Expected counts up to 10 never

@@ -11,4 +11,8 @@ namespace vrax {
 // small that ln(1 - P) vanishes in REAL, is returned as 2147483647.
 void RNGEO(std::int32_t nr, float p, std::int32_t* ir);
 
+namespace detail {
+void reset_geometric_state();
+}  // namespace detail
+
 }  // namespace vrax

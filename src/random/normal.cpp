@@ -46,12 +46,25 @@ float density_at_zero() {
   return state.density_at_zero;
 }
 
-// A deviate whose first uniform U fell at or above B0.
-[[gnu::noinline]] float outside_main_region(float u) {
+// A deviate whose first uniform U fell at or above B0; V is the uniform
+// drawn after it, the V of the first attempt.  Every later attempt draws a
+// new pair V, W.
+[[gnu::noinline]] float outside_main_region(float u, float v_first) {
+  bool first = true;
+  auto next_pair = [&](float& v, float& w) {
+    if (first) {
+      v = v_first;
+      w = R1UNIF();
+      first = false;
+    } else {
+      uniform_pair(v, w);
+    }
+  };
   if (u >= kB3) {
     for (;;) {
-      const double v = R1UNIF();
-      const double w = R1UNIF();
+      float vf, wf;
+      next_pair(vf, wf);
+      const double v = vf, w = wf;
       const float t = static_cast<float>(kHalfXiSquared - std::log(w));
       if (t * v * v > kHalfXiSquared) continue;
       const float x = static_cast<float>(std::sqrt(2.0 * t));
@@ -62,8 +75,8 @@ float density_at_zero() {
   const Region& region = kRegions[index];
   const double c = density_at_zero();
   for (;;) {
-    const float v = R1UNIF();
-    const float w = R1UNIF();
+    float v, w;
+    next_pair(v, w);
     const float z = static_cast<float>(static_cast<double>(v) - w);
     const double lo = std::min(v, w), hi = std::max(v, w);
     float t;
@@ -86,22 +99,28 @@ float density_at_zero() {
   }
 }
 
+[[gnu::noinline, gnu::cold]] void report_count(std::int32_t nr) {
+  RoutineScope scope("RNNOA");
+  std::int32_t code = 1;
+  E1RNGI(nr, "NR", 1, -1, code);
+}
+
 }  // namespace
 
-void RNNOA(std::int32_t nr, float* r) {
+// Flattened so that the uniforms of the main region are drawn inline.
+[[gnu::flatten]] void RNNOA(std::int32_t nr, float* r) {
   if (nr < 1) {
-    RoutineScope scope("RNNOA");
-    std::int32_t code = 1;
-    E1RNGI(nr, "NR", 1, -1, code);
+    report_count(nr);
     return;
   }
   for (std::int32_t i = 0; i < nr; ++i) {
-    const float u = R1UNIF();
+    // Every deviate takes at least two uniforms: U, then V.
+    float u, v;
+    uniform_pair(u, v);
     if (u < kB0) {
-      const double v = R1UNIF();
       r[i] = static_cast<float>(static_cast<double>(kXi) * (kSlope * static_cast<double>(u) + v - 1.0));
     } else {
-      r[i] = outside_main_region(u);
+      r[i] = outside_main_region(u, v);
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "random/real.h"
 #include "random/uniform.h"
 
 namespace vrax {
@@ -23,7 +24,8 @@ inline float clamped(float x) {
   return x;
 }
 
-inline float held(double x) { return static_cast<float>(x); }
+using detail::held;
+using detail::Real;
 
 // Johnk: X = U1^(1/PIN), Y = U2^(1/QIN), accepted when X + Y <= 1, giving
 // X/(X + Y).  With both parameters below 0.5 most powers underflow; such
@@ -110,7 +112,7 @@ void inversion(std::int32_t nr, float pin, float qin, float* r) {
 struct ChengSetup {
   float pin = 0.0f, qin = 0.0f;  // match no valid parameters
   bool a_is_pin = true;
-  double a = 0.0, b = 0.0, al = 0.0, beta = 0.0, gamma = 0.0;
+  Real a, b, al, beta, gamma;
 };
 
 struct BetaState {
@@ -190,16 +192,16 @@ class B4pe {
         f5_ = density(x5_);
       }
     }
-    p1_ = f2_ > 0.0 ? held((xm_ - x2_) * f2_) : 0.0;
-    p2_ = f4_ > 0.0 ? held(p1_ + (x4_ - xm_) * f4_) : p1_;
-    p3_ = f1_ > 0.0 ? held(p2_ + (x2_ - x1_) * f1_) : p2_;
-    p4_ = f5_ > 0.0 ? held(p3_ + (x5_ - x4_) * f5_) : p3_;
+    p1_ = f2_ > 0.0 ? held((xm_ - x2_) * f2_) : 0.0f;
+    p2_ = f4_ > 0.0 ? held(p1_ + (x4_ - xm_) * f4_) : static_cast<double>(p1_);
+    p3_ = f1_ > 0.0 ? held(p2_ + (x2_ - x1_) * f1_) : static_cast<double>(p2_);
+    p4_ = f5_ > 0.0 ? held(p3_ + (x5_ - x4_) * f5_) : static_cast<double>(p3_);
     p5_ = held(p4_ + (xm_ - x2_) * (1.0 - f2_));
     p6_ = held(p5_ + (x4_ - xm_) * (1.0 - f4_));
-    p7_ = f2_ > f1_ ? held(p6_ + 0.5 * (x2_ - x1_) * (f2_ - f1_)) : p6_;
-    p8_ = f5_ < f4_ ? held(p7_ + 0.5 * (f4_ - f5_) * (x5_ - x4_)) : p7_;
-    p9_ = f1_ > 0.0 ? held(p8_ + f1_ / ll_) : p8_;
-    p10_ = f5_ > 0.0 ? held(p9_ + f5_ / lr_) : p9_;
+    p7_ = f2_ > f1_ ? held(p6_ + 0.5 * (x2_ - x1_) * (f2_ - f1_)) : static_cast<double>(p6_);
+    p8_ = f5_ < f4_ ? held(p7_ + 0.5 * (f4_ - f5_) * (x5_ - x4_)) : static_cast<double>(p7_);
+    p9_ = f1_ > 0.0 ? held(p8_ + f1_ / ll_) : static_cast<double>(p8_);
+    p10_ = f5_ > 0.0 ? held(p9_ + f5_ / lr_) : static_cast<double>(p9_);
   }
 
   float deviate() const {
@@ -264,15 +266,15 @@ class B4pe {
 
  private:
   // The density relative to its value at the mode.
-  double density(double x) const {
+  float density(double x) const {
     return held(std::exp(bm_ * std::log(1.0 - x) + am_ * std::log(x) + const_));
   }
 
-  double am_, bm_, ab_, neg_, const_, xm_;
-  double x1_ = 0.0, x2_ = 0.0, x4_ = 1.0, x5_ = 1.0;
-  double f1_ = 0.0, f2_ = 0.0, f4_ = 0.0, f5_ = 0.0;
-  double ll_ = 0.0, lr_ = 0.0;
-  double p1_, p2_, p3_, p4_, p5_, p6_, p7_, p8_, p9_, p10_;
+  Real am_, bm_, ab_, neg_, const_, xm_;
+  Real x1_ = 0.0, x2_ = 0.0, x4_ = 1.0, x5_ = 1.0;
+  Real f1_ = 0.0, f2_ = 0.0, f4_ = 0.0, f5_ = 0.0;
+  Real ll_ = 0.0, lr_ = 0.0;
+  Real p1_, p2_, p3_, p4_, p5_, p6_, p7_, p8_, p9_, p10_;
 };
 
 [[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, float pin, float qin) {

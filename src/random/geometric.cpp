@@ -6,16 +6,17 @@
 
 #include "errors/errors.h"
 #include "random/integer_conversion.h"
+#include "random/real.h"
 #include "random/uniform.h"
 
 namespace vrax {
 namespace {
 
-// ln(1 - P) held as REAL, kept for the last P: a host draws one deviate per
+// ln(1 - P), held as REAL and kept for the last P: a host draws one deviate per
 // call, mostly with the same P.
 struct GeometricState {
   float p = 0.0f;  // matches no valid P
-  double log_q = 0.0;
+  detail::Real log_q;
 };
 
 GeometricState state;
@@ -39,7 +40,7 @@ GeometricState state;
     return;
   }
   if (p != state.p) {
-    state.log_q = static_cast<float>(std::log(1.0 - static_cast<double>(p)));
+    state.log_q = std::log(1.0 - static_cast<double>(p));
     state.p = p;
   }
   const double a = state.log_q;

@@ -70,8 +70,10 @@ TEST_F(DistributionExportsTest, CorrelatedPairs) {
     float z1, z2;
   } cases[] = {
       {"correlation 0.5", 10, 2, 20, 3, 0.5f, 6.1509523f, 18.917242f},
-      {"correlation 1", 10, 2, 20, 3, 1.0f, static_cast<float>(10.0 + 2.0 * za), static_cast<float>(20.0 + 3.0 * za)},
-      {"correlation -1", 10, 2, 20, 3, -1.0f, static_cast<float>(10.0 + 2.0 * za), static_cast<float>(20.0 - 3.0 * za)},
+      {"correlation 1", 10, 2, 20, 3, 1.0f, static_cast<float>(10.0 + 2.0 * za),
+       static_cast<float>(20.0 + 3.0 * za)},
+      {"correlation -1", 10, 2, 20, 3, -1.0f, static_cast<float>(10.0 + 2.0 * za),
+       static_cast<float>(20.0 - 3.0 * za)},
       {"SD1 = 0, uncorrelated", 10, 0, 20, 3, 0.0f, 10.0f, static_cast<float>(20.0 + 3.0 * zb)},
   };
   for (const auto& c : cases) {
@@ -98,15 +100,28 @@ TEST_F(DistributionExportsTest, ErrorsTheHostCanProvoke) {
     std::string report;
   } cases[] = {
       {"VRAXLOGNORMAL(5, 0)", [&] { lognormal(5, 0); },
-       testing::records({"", " *** TERMINAL ERROR 2 from RNLNL.  The scale parameter S = 0.000000E+00, but", " ***          S must be positive.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 2 from RNLNL.  The scale parameter S = 0.000000E+00, but",
+                         " ***          S must be positive.", "Stop - Program terminated."})},
       {"VRAXYESNO(1)", [&] { yesno(1); },
-       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = 1.000000E+00, but P", " ***          must be greater than 0.0 and less than 1.0.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = 1.000000E+00, but P",
+                         " ***          must be greater than 0.0 and less than 1.0.",
+                         "Stop - Program terminated."})},
       {"VRAXGEOMETRIC(0)", [&] { geometric(0); },
-       testing::records({"", " *** TERMINAL ERROR 2 from RNGEO.  The probability P = 0.000000E+00, but P", " ***          must be greater than 0.0 and less than 1.0.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 2 from RNGEO.  The probability P = 0.000000E+00, but P",
+                         " ***          must be greater than 0.0 and less than 1.0.",
+                         "Stop - Program terminated."})},
       {"VRAXBETA(0, -1)", [&] { beta(0, -1); },
-       testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.", "", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.", "Stop - Program terminated."})},
-      {"VRAXCRNORMAL with SD1 = 0", [&] { float z1, z2; pair(1, 0, 2, 3, 0.5f, z1, z2); },
-       testing::records({"", " *** TERMINAL ERROR 7 from RNMVN.  R(1,1) = 0.000000E+00.  Remaining elements", " ***          for the row must also be zero, but R(1,2) = 1.500000E+00 is not.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.",
+                         "", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.",
+                         "Stop - Program terminated."})},
+      {"VRAXCRNORMAL with SD1 = 0",
+       [&] {
+         float z1, z2;
+         pair(1, 0, 2, 3, 0.5f, z1, z2);
+       },
+       testing::records({"", " *** TERMINAL ERROR 7 from RNMVN.  R(1,1) = 0.000000E+00.  Remaining elements",
+                         " ***          for the row must also be zero, but R(1,2) = 1.500000E+00 is not.",
+                         "Stop - Program terminated."})},
   };
   for (const auto& c : cases) EXPECT_EQ(expect_process_end(c.call), c.report) << c.name;
 }

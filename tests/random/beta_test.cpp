@@ -68,7 +68,8 @@ TEST_F(BetaTest, UniformsPerDeviate) {
 double johnk_small_cdf(double a, double b, double x) {
   const double lo = 0x1p-24;
   if (x <= lo) return 0.0;
-  const double scale = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b)) * std::pow(lo, a + b) / b;
+  const double scale =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b)) * std::pow(lo, a + b) / b;
   auto part = [&](double y) {
     return testing::incomplete_beta(a, b, y) - testing::incomplete_beta(a, b, lo) -
            scale * (std::pow((1.0 - lo) / lo, b) - std::pow((1.0 - y) / y, b));
@@ -114,8 +115,8 @@ TEST_F(BetaTest, FollowsTheBetaLawByEveryMethod) {
     auto cdf = [&](double x) { return small ? johnk_small_cdf(a, b, x) : testing::incomplete_beta(a, b, x); };
     // Deviates within 10^-6 of 0 or 1 are rounded to REAL and clamped.
     const auto chi = testing::continuous_chi_square(sample, cdf, 0.0, 1.0, 200, 1e-6, 1.0 - 1e-6);
-    EXPECT_TRUE(chi.passes()) << c.method << " (" << c.pin << ", " << c.qin << "): " << chi.statistic << " on "
-                              << chi.df << " df";
+    EXPECT_TRUE(chi.passes()) << c.method << " (" << c.pin << ", " << c.qin << "): " << chi.statistic
+                              << " on " << chi.df << " df";
   }
 }
 
@@ -124,7 +125,8 @@ TEST_F(BetaTest, B4peDeviatesFromSeedOne) {
   R1SEED(1);
   float r[6];
   RNBET(6, 2, 3, r);
-  const float expected[6] = {0.333344847f, 0.526652396f, 0.486216724f, 0.402474076f, 0.77346307f, 0.344857395f};
+  const float expected[6] = {0.333344847f, 0.526652396f, 0.486216724f,
+                             0.402474076f, 0.77346307f,  0.344857395f};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(r[i], expected[i]) << i;
 }
 
@@ -132,10 +134,11 @@ TEST_F(BetaTest, TooManyFailuresWithTinyParametersEndTheCallWithNaNs) {
   std::vector<float> r(10, -1.0f);
   R1SEED(3);
   const std::string text = expect_process_end([&] { RNBET(10, 0.0001f, 0.0001f, r.data()); });
-  EXPECT_EQ(text, testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  1000 unsuccessful attempts were made to",
-                                    " ***          assign a beta random deviate to R(7), since PIN and QIN are so ",
-                                    " ***          small.  All elements of R beyond 7 are set to not-a-number.",
-                                    "Stop - Program terminated."}));
+  EXPECT_EQ(text, testing::records(
+                      {"", " *** TERMINAL ERROR 2 from RNBET.  1000 unsuccessful attempts were made to",
+                       " ***          assign a beta random deviate to R(7), since PIN and QIN are so ",
+                       " ***          small.  All elements of R beyond 7 are set to not-a-number.",
+                       "Stop - Program terminated."}));
   std::size_t i = 0;
   for (; i < r.size() && !std::isnan(r[i]); ++i) EXPECT_TRUE(r[i] >= 0x1p-24f && r[i] < 1.0f) << i;
   EXPECT_EQ(i, 6u);  // R(1) .. R(6) were drawn before R(7) failed
@@ -150,13 +153,20 @@ TEST_F(BetaTest, ArgumentErrorsDrawNothing) {
     std::string report;
   } cases[] = {
       {"PIN = 0", 1, 0.0f, 2.0f,
-       testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.",
+                         "Stop - Program terminated."})},
       {"QIN = -1", 1, 2.0f, -1.0f,
-       testing::records({"", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.",
+                         "Stop - Program terminated."})},
       {"all three", 0, 0.0f, -1.0f,
-       testing::records({"", " *** TERMINAL ERROR 1 from RNBET.  NR = 0.  NR must be greater than or equal", " ***          to 1.", "", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.", "", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 1 from RNBET.  NR = 0.  NR must be greater than or equal",
+                         " ***          to 1.", "",
+                         " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.", "",
+                         " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.",
+                         "Stop - Program terminated."})},
       {"NaN", 1, 2.0f, std::nanf(""),
-       testing::records({"", " *** TERMINAL ERROR 3 from RNBET.  QIN = NaN.  QIN must be positive.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBET.  QIN = NaN.  QIN must be positive.",
+                         "Stop - Program terminated."})},
   };
   for (const auto& c : cases) {
     float r[1] = {-1.0f};

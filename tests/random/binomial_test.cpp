@@ -40,7 +40,7 @@ TEST_F(BinomialTest, ExpectedCountsUpToTenTakeTheOneUniformInversion) {
     std::int32_t n;
     float p;
     bool inversion;
-  } cases[] = {{20, 0.5f, true},  {40, 0.25f, true},  {25, 0.6f, true},     {21, 0.5f, false},
+  } cases[] = {{20, 0.5f, true},   {40, 0.25f, true},   {25, 0.6f, true},      {21, 0.5f, false},
                {41, 0.25f, false}, {1000, 0.3f, false}, {1000, 0x1p-24f, true}};
   for (const auto& c : cases) {
     R1SEED(5);
@@ -157,15 +157,23 @@ TEST_F(BinomialTest, ArgumentErrorsDrawNothing) {
     std::string report;
   } cases[] = {
       {"NR = 0", 0, 5, 0.5f,
-       testing::records({"", " *** TERMINAL ERROR 1 from RNBIN.  NR = 0.  NR must be greater than or equal", " ***          to 1.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 1 from RNBIN.  NR = 0.  NR must be greater than or equal",
+                         " ***          to 1.", "Stop - Program terminated."})},
       {"N = 0: the probability is not checked", 1, 0, 2.0f,
-       testing::records({"", " *** TERMINAL ERROR 2 from RNBIN.  N = 0.  N must be greater than or equal to", " ***          1.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 2 from RNBIN.  N = 0.  N must be greater than or equal to",
+                         " ***          1.", "Stop - Program terminated."})},
       {"P = 1", 1, 5, 1.0f,
-       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = 1.000000E+00, but P", " ***          must be greater than 0.0 and less than 1.0.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = 1.000000E+00, but P",
+                         " ***          must be greater than 0.0 and less than 1.0.",
+                         "Stop - Program terminated."})},
       {"NR and N", -1, -3, -1.0f,
-       testing::records({"", " *** TERMINAL ERROR 1 from RNBIN.  NR = -1.  NR must be greater than or equal", " ***          to 1.", "", " *** TERMINAL ERROR 2 from RNBIN.  N = -3.  N must be greater than or equal", " ***          to 1.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 1 from RNBIN.  NR = -1.  NR must be greater than or equal",
+                         " ***          to 1.", "",
+                         " *** TERMINAL ERROR 2 from RNBIN.  N = -3.  N must be greater than or equal",
+                         " ***          to 1.", "Stop - Program terminated."})},
       {"NaN", 1, 5, std::nanf(""),
-       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = NaN, but P must be", " ***          greater than 0.0 and less than 1.0.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = NaN, but P must be",
+                         " ***          greater than 0.0 and less than 1.0.", "Stop - Program terminated."})},
   };
   for (const auto& c : cases) {
     std::int32_t ir[1] = {-5};

@@ -57,8 +57,10 @@ void expect_covariance(const std::vector<float>& r, std::int32_t nr, std::int32_
     for (int b = a; b < k; ++b) {
       double sum = 0.0, exact = 0.0;
       for (int i = 0; i < nr; ++i)
-        sum += static_cast<double>(r[static_cast<std::size_t>(a) * ldr + i]) * r[static_cast<std::size_t>(b) * ldr + i];
-      for (int l = 0; l <= std::min(a, b); ++l) exact += static_cast<double>(rsig[a * ldrsig + l]) * rsig[b * ldrsig + l];
+        sum += static_cast<double>(r[static_cast<std::size_t>(a) * ldr + i]) *
+               r[static_cast<std::size_t>(b) * ldr + i];
+      for (int l = 0; l <= std::min(a, b); ++l)
+        exact += static_cast<double>(rsig[a * ldrsig + l]) * rsig[b * ldrsig + l];
       EXPECT_NEAR(sum / nr, exact, 0.03) << "(" << a + 1 << ", " << b + 1 << ")";
     }
   }
@@ -77,7 +79,8 @@ TEST_F(MultivariateNormalTest, RowsHaveTheFactoredCovariance) {
   const std::int32_t k = 7;
   std::vector<float> rsig7(k * k, 0.0f);
   for (int j = 0; j < k; ++j)
-    for (int l = 0; l <= j; ++l) rsig7[j * k + l] = 0.3f + 0.1f * static_cast<float>((j + 2 * l) % 5) - (l == j ? 0.0f : 0.2f);
+    for (int l = 0; l <= j; ++l)
+      rsig7[j * k + l] = 0.3f + 0.1f * static_cast<float>((j + 2 * l) % 5) - (l == j ? 0.0f : 0.2f);
   const std::int32_t calls = 50000;
   std::vector<float> rows(static_cast<std::size_t>(calls) * k);
   R1SEED(321);
@@ -99,15 +102,26 @@ TEST_F(MultivariateNormalTest, ArgumentErrorsDrawNothing) {
     std::string report;
   } cases[] = {
       {"zero diagonal with a non-zero row", 1, 2, 2, 1, zero_diagonal,
-       testing::records({"", " *** TERMINAL ERROR 7 from RNMVN.  R(1,1) = 0.000000E+00.  Remaining elements", " ***          for the row must also be zero, but R(1,2) = 5.000000E-01 is not.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 7 from RNMVN.  R(1,1) = 0.000000E+00.  Remaining elements",
+                         " ***          for the row must also be zero, but R(1,2) = 5.000000E-01 is not.",
+                         "Stop - Program terminated."})},
       {"NR beyond LDR", 3, 2, 2, 2, identity,
-       testing::records({"", " *** TERMINAL ERROR 3 from RNMVN.  NR = 3 and LDR = 2.  NR must be less than", " ***          or equal to LDR.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 3 from RNMVN.  NR = 3 and LDR = 2.  NR must be less than",
+                         " ***          or equal to LDR.", "Stop - Program terminated."})},
       {"all counts zero", 0, 0, 0, 0, zero_diagonal,
-       testing::records({"", " *** TERMINAL ERROR 1 from RNMVN.  NR = 0.  NR must be greater than or equal", " ***          to 1.", "", " *** TERMINAL ERROR 2 from RNMVN.  LDR = 0.  LDR must be greater than or", " ***          equal to 1.", "", " *** TERMINAL ERROR 4 from RNMVN.  K = 0.  K must be greater than or equal to", " ***          1.", "", " *** TERMINAL ERROR 5 from RNMVN.  LDRSIG = 0.  LDRSIG must be greater than", " ***          or equal to 1.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 1 from RNMVN.  NR = 0.  NR must be greater than or equal",
+                         " ***          to 1.", "",
+                         " *** TERMINAL ERROR 2 from RNMVN.  LDR = 0.  LDR must be greater than or",
+                         " ***          equal to 1.", "",
+                         " *** TERMINAL ERROR 4 from RNMVN.  K = 0.  K must be greater than or equal to",
+                         " ***          1.", "",
+                         " *** TERMINAL ERROR 5 from RNMVN.  LDRSIG = 0.  LDRSIG must be greater than",
+                         " ***          or equal to 1.", "Stop - Program terminated."})},
       // The factor is not read when K exceeds LDRSIG: it would be read
       // outside the caller's array.
       {"K beyond LDRSIG", 1, 3, 2, 1, zero_diagonal,
-       testing::records({"", " *** TERMINAL ERROR 6 from RNMVN.  K = 3 and LDRSIG = 2.  K must be less than", " ***          or equal to LDRSIG.", "Stop - Program terminated."})},
+       testing::records({"", " *** TERMINAL ERROR 6 from RNMVN.  K = 3 and LDRSIG = 2.  K must be less than",
+                         " ***          or equal to LDRSIG.", "Stop - Program terminated."})},
   };
   for (const auto& c : cases) {
     float r[6] = {-1, -1, -1, -1, -1, -1};

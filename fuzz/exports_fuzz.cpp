@@ -63,6 +63,41 @@ void triangular(Bytes& in) {
     check(x >= a && x <= b, "VRAXTRIANG outside its limits");
 }
 
+void normal(Bytes& in) {
+  const float mean = in.real(), sd = in.real();
+  VRAXNORMAL(&mean, &sd);
+}
+
+void lognormal(Bytes& in) {
+  const float mean = in.real(), sd = in.real();
+  check(!(VRAXLOGNORMAL(&mean, &sd) < 0.0f), "a negative lognormal deviate");
+}
+
+void beta(Bytes& in) {
+  const float p = in.real(), q = in.real();
+  const float y = VRAXBETA(&p, &q);
+  check(!(y < 0.0f || y > 1.0f), "a beta deviate outside [0, 1]");
+}
+
+void geometric(Bytes& in) {
+  const float p = in.real();
+  check(VRAXGEOMETRIC(&p) >= 1, "a geometric deviate below 1");
+}
+
+void yes_no(Bytes& in) {
+  const float p = in.real();
+  const std::int32_t y = VRAXYESNO(&p);
+  check(y == 0 || y == 1, "a yes/no deviate other than 0 or 1");
+}
+
+void correlated_pair(Bytes& in) {
+  float p[5];
+  for (float& v : p) v = in.real();
+  Exact<float> z1(1), z2(1);
+  check(VRAXCRNORMAL(&p[0], &p[1], &p[2], &p[3], &p[4], z1.data.get(), z2.data.get()) == 1,
+        "VRAXCRNORMAL returned other than 1");
+}
+
 void histogram(Bytes& in) {
   const std::int16_t nobs = in.count(), k = in.count();
   const float xlo = in.real(), xhi = in.real();
@@ -139,8 +174,9 @@ void convergence(Bytes& in) {
 
 using Call = void (*)(Bytes&);
 constexpr Call kExports[] = {
-    set_seed,  get_seed, uniform,  triangular, histogram,
-    quantiles, sort,     spearman, statistics, convergence,
+    set_seed,  get_seed,  uniform, triangular,      normal,    lognormal, beta,
+    geometric, yes_no,    correlated_pair,          histogram, quantiles, sort,
+    spearman,  statistics, convergence,
 };
 
 }  // namespace

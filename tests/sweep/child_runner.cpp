@@ -67,7 +67,10 @@ bool start(Child& child, std::chrono::seconds deadline) {
   }
   std::fflush(nullptr);  // nothing buffered in the parent may be written twice
   pid_t pid = ::fork();
-  if (pid < 0) return false;
+  if (pid < 0) {
+    for (int fd : {output_pipe[0], output_pipe[1], result_pipe[0], result_pipe[1]}) ::close(fd);
+    return false;
+  }
   if (pid == 0) {
     ::close(output_pipe[0]);
     ::close(result_pipe[0]);
@@ -118,6 +121,8 @@ Summary run_cases(std::size_t count, const std::function<std::unique_ptr<Case>(s
       Child child;
       child.c = make(next);
       if (!start(child, deadline)) {
+        // Out of processes or pipes: wait for the running children first.
+        if (!active.empty()) break;
         summary.failures.push_back({child.c->describe(), "could not start a child process"});
         ++next;
         continue;

@@ -21,6 +21,7 @@
 
 namespace vrax::sweep {
 
+// The hostile values, and two ordinary ones to pair them with.
 inline const std::vector<float> kReals = {
     std::numeric_limits<float>::quiet_NaN(),  std::numeric_limits<float>::infinity(),
     -std::numeric_limits<float>::infinity(),  0.0f,

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vrax::fuzz::Session session;
   Bytes in(data, size);
   const std::int32_t iopt = in.in(-1, 4);
-  const std::int32_t k = in.count();
+  // Mostly few classes: every misplaced boundary of a long table is a report.
+  const std::int32_t k = in.byte() < 240 ? in.in(-2, 40) : in.count();
   const float xlo = in.real(), xhi = in.real(), halfw = in.real();
   const std::size_t nk = k > 0 ? static_cast<std::size_t>(k) : 0;
   std::vector<float> boundaries = in.reals(nk, 8);

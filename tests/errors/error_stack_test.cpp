@@ -225,5 +225,28 @@ TEST_F(ErrorStackTest, UnitNumbersCanBeReadAndChanged) {
   EXPECT_EQ(unit, 7);
 }
 
+TEST_F(ErrorStackTest, ValueNumbersOutsideOneToNineAreIgnored) {
+  {
+    RoutineScope scope("R");
+    E1VALI(0, 1);
+    E1VALI(10, 2);
+    E1VALL(-10, "x");
+    E1VALL(-2, "kept  ");
+    E1MES(kWarning, 1, "%(I1) %(I0) %(L2)|");
+  }
+  EXPECT_EQ(output(), records({"", " *** WARNING  ERROR 1 from R.  %(I1) %(I0) kept  |"}));
+}
+
+TEST_F(ErrorStackTest, NamesLongerThan32CharactersAreCut) {
+  const std::string long_name(40, 'N');
+  {
+    RoutineScope outer("OUTER");
+    RoutineScope inner(long_name);  // stored as its first 32 characters; pops with the full name
+    E1MES(kWarning, 1, "deep");
+  }
+  EXPECT_EQ(output(), records({"", " *** WARNING  ERROR 1 from OUTER.  deep"}));
+  EXPECT_EQ(detail::stack_level(), 1);
+}
+
 }  // namespace
 }  // namespace vrax

@@ -3,6 +3,7 @@
 // numbers, and the print and stop rules of the seven error types.
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "errors/errors.h"
@@ -21,8 +22,23 @@ constexpr std::array<bool, 8> kStops = {false, false, false, false, true, true, 
 constexpr std::array<const char*, 8> kTypeNames = {"        ", "NOTE    ", "ALERT   ", "WARNING ",
                                                    "FATAL   ", "TERMINAL", "WARNING ", "FATAL   "};
 
+// A routine name, blank-padded to 32 characters and held in place, so that
+// a push costs no allocation.
+class RoutineName {
+ public:
+  void assign(std::string_view name) {
+    name = name.substr(0, kNameLength);
+    std::memcpy(text_.data(), name.data(), name.size());
+    std::memset(text_.data() + name.size(), ' ', kNameLength - name.size());
+  }
+  std::string_view view() const { return {text_.data(), kNameLength}; }
+
+ private:
+  std::array<char, kNameLength> text_{};
+};
+
 struct Level {
-  std::string name;  // blank-padded to 32 characters
+  RoutineName name;
   std::int32_t type = -1;
   std::int32_t code = -1;
 };
@@ -45,12 +61,6 @@ struct ErrorState {
 
 ErrorState state;
 
-std::string padded_name(std::string_view name) {
-  std::string text(name.substr(0, kNameLength));
-  text.resize(kNameLength, ' ');
-  return text;
-}
-
 std::string_view without_trailing_blanks(std::string_view name) {
   std::size_t end = name.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
@@ -60,7 +70,9 @@ void initialise() {
   if (state.initialised) return;
   state.initialised = true;
   state.level = 1;
-  state.levels[1] = {padded_name("USER"), 0, 0};
+  state.levels[1].name.assign("USER");
+  state.levels[1].type = 0;
+  state.levels[1].code = 0;
 }
 
 Level& top() { return state.levels[state.level]; }
@@ -91,7 +103,9 @@ void E1PSH(std::string_view name) {
     stop_program();
   }
   ++state.level;
-  top() = {padded_name(name), 0, 0};
+  top().name.assign(name);
+  top().type = 0;
+  top().code = 0;
 }
 
 void E1POP(std::string_view name) {
@@ -104,9 +118,9 @@ void E1POP(std::string_view name) {
     E1MES(kTerminal, 1, "Error condition in E1POP.  Cannot pop from %(L1) because stack is empty.");
     stop_program();
   }
-  if (without_trailing_blanks(name.substr(0, kNameLength)) != without_trailing_blanks(top().name)) {
+  if (without_trailing_blanks(name.substr(0, kNameLength)) != without_trailing_blanks(top().name.view())) {
     E1VALL(1, name);
-    E1VALL(2, top().name);
+    E1VALL(2, top().name.view());
     E1MES(kTerminal, 2, "Error condition in E1POP.  %(L1) does not match the name %(L2) in the stack.");
     stop_program();
   }
@@ -205,14 +219,14 @@ void E1SHOW() {
   if (state.message.empty()) return;
   const std::int32_t unit = state.units[3];
   for (const std::string& record :
-       message::report_records(type_name(top().type), top().code, top().name, state.message))
+       message::report_records(type_name(top().type), top().code, top().name.view(), state.message))
     platform::write_record(unit, record);
   state.message.clear();
   state.values.clear();
   if (state.level > 2) {
     std::vector<message::TracebackLevel> levels;
     for (std::int32_t l = state.level; l >= 1; --l)
-      levels.push_back({state.levels[l].name, state.levels[l].type, state.levels[l].code, l >= 3});
+      levels.push_back({state.levels[l].name.view(), state.levels[l].type, state.levels[l].code, l >= 3});
     for (const std::string& record : message::traceback_records(levels))
       platform::write_record(unit, record);
   }

@@ -1,6 +1,7 @@
 // vrax_host GROUP LIBRARY: loads LIBRARY, resolves every export by name (and
 // on Windows also by ordinal, which must give the same address), then runs
 // the scenario group GROUP.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -23,7 +24,9 @@ std::map<std::string, GroupBody>& groups() {
 
 std::string decimal(float value) {
   // Nine significant digits, exponent always two or more digits, so that
-  // every C runtime writes the same text.
+  // every C runtime writes the same text.  C runtimes differ in whether they
+  // show the sign of a NaN; the bit pattern printed beside it shows it.
+  if (std::isnan(value)) return "nan";
   char text[48];
   std::snprintf(text, sizeof text, "%.8e", static_cast<double>(value));
   std::string s(text);

@@ -1,0 +1,342 @@
+// The final statistics from the running sums: variance with divisor n - 1,
+// skewness and excess kurtosis as moment ratios with divisor n, the range,
+// the coefficient of variation, and confidence limits for the mean (Student's
+// t) and for the variance (chi-square).  A statistic that cannot be formed is
+// set to NaN (or 0 where it underflows) and a WARNING is printed at once.
+#include "stats/univariate_final.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "errors/errors.h"
+#include "errors/machine.h"
+#include "special/inverse_distributions.h"
+#include "stats/univariate_statistics.h"
+
+namespace vrax::detail {
+namespace {
+
+// STAT rows as 0-based indices into one column.
+constexpr int kMean = stat_row::kMean - 1, kVariance = stat_row::kVariance - 1,
+              kStdDev = stat_row::kStdDev - 1, kSkewness = stat_row::kSkewness - 1,
+              kKurtosis = stat_row::kKurtosis - 1, kMin = stat_row::kMinimum - 1,
+              kMax = stat_row::kMaximum - 1, kRange = stat_row::kRange - 1,
+              kCv = stat_row::kCoefVariation - 1, kCount = stat_row::kCount - 1,
+              kMeanLower = stat_row::kMeanLower - 1, kMeanUpper = stat_row::kMeanUpper - 1,
+              kVarLower = stat_row::kVarianceLower - 1, kVarUpper = stat_row::kVarianceUpper - 1,
+              kWeights = stat_row::kWeightSum - 1;
+
+// The warning texts, by code.  The spelling and spacing are part of the
+// reports that hosts see.
+constexpr const char* kFewObservations =
+    "Fewer than two valid observations are present.  The corresponding statistics are set to NaN "
+    "(not a number), (except for the mean, which is not correct if no valid observations are "
+    "present, or is correct if one observation is present).";
+constexpr const char* kFewObservationsOf =
+    "Fewer than two valid observations are present for variable %(I1).  The corresponding "
+    "statistics are set to NaN (not a number), (except for the mean, which is not correct if no "
+    "valid observations are present, or is correct if one observation is present).";
+constexpr const char* kConstant = "The observations on variable %(I1) are constant.";
+constexpr const char* kNegativeVariance =
+    "The variance and standard deviation are negative for variable %(I1).";
+constexpr const char* kMaxBelowMin =
+    "The maximum value is less than the minimum value.  The corresponding statistics are  set to "
+    "NaN (not a number).";
+constexpr const char* kMaxBelowMinOf =
+    "The maximum value is less than the minimum value for variable %(I1).  The corresponding "
+    "statistics are  set to NaN (not a number).";
+constexpr const char* kNoCoefVariation =
+    "The coefficient of variation is set to NaN (not a number) for variable %(I1).  This is due to "
+    "the value of the mean, standard deviation, or both.";
+constexpr const char* kNegativeStdDevLimits =
+    "The standard deviation is negative for variable %(I1).  The corresponding confidence limits "
+    "for the mean are set to NaN (not a number).";
+constexpr const char* kTFailed =
+    "An error occured in determining the t statistic.  The confidence limits are set to NaN (not a "
+    "number).";
+constexpr const char* kNegativeVarianceLimits =
+    "The variance is negative for variable %(I1).  The corresponding confidence limits for the "
+    "variance are set to NaN (not a number).";
+constexpr const char* kLowerChiFailed =
+    "An error occured in determining the chi-sqaured statistic.  The lower confidence limit for "
+    "the variance is set to NaN (not a number).";
+constexpr const char* kUpperChiFailed =
+    "An error occured in determining the chi-squared statistic.  The upper confidence limit for "
+    "the variance is set to NaN (not a number).";
+constexpr const char* kVarianceUnderflow =
+    "Since the range of variable %(I1) is very small, the variance for this variable underflows.  "
+    "Therefore, the variance and standard deviation are set to 0, and the skewness and kurtosis "
+    "are set to NaN (not a number).";
+constexpr const char* kThirdMomentUnderflow =
+    "Since the range of variable %(I1) is very small, the higher order moments for this variable "
+    "underflow.  Therefore, the skewness and kurtosis are set to NaN (not a number).";
+constexpr const char* kFourthMomentUnderflow =
+    "Since the range of variable %(I1) is very small, the fourth order moment for this variable "
+    "underflows.  Therefore, the kurtosis is set to NaN (not a number).";
+constexpr const char* kZeroWeights =
+    "The sum of the weights is zero. The statistics, except for the minima, maxima, ranges and "
+    "counts, are set to NaN (not a number).";
+constexpr const char* kZeroWeightsOf =
+    "The sum of the weights for variable %(i1) is zero. The statistics, except for the minima, "
+    "maxima, ranges and counts, are set to NaN (not a number).";
+
+// A WARNING printed when raised; variable 0 stands for none.
+void warn(std::int32_t code, const char* text, std::int32_t variable = 0) {
+  if (variable > 0) E1VALI(1, variable);
+  E1MES(kWarningNow, code, text);
+}
+
+// Limits of the underflow tests, from the machine constants.
+struct Thresholds {
+  double zero_weight;     // 10 eps
+  double variance;        // tiny^(1/2)
+  double third_moment;    // tiny^0.33333334
+  double fourth_moment;   // tiny^(1/4)
+  double log_tiny;        // ln(tiny)
+  double mean;            // eps
+};
+
+Thresholds thresholds() {
+  const double tiny = AMACH(1), eps = AMACH(4);
+  return {10.0 * eps,          std::sqrt(tiny), std::pow(tiny, static_cast<double>(0.33333334f)),
+          std::pow(tiny, 0.25), std::log(tiny),  eps};
+}
+
+class FinalStage {
+ public:
+  FinalStage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv, float* stat,
+             std::int32_t ldstat, const float* flags)
+      : nvar_(nvar), iwt_(iwt), conprm_(conprm), conprv_(conprv), stat_(stat), ldstat_(ldstat),
+        flags_(flags), limits_(thresholds()) {}
+
+  void run() {
+    // The range comes first: the stage may end before it would otherwise be
+    // formed, and row 8 must not keep what the caller had in it.
+    for (std::int32_t j = 1; j <= nvar_; ++j) {
+      float* s = column(j);
+      s[kRange] = NANTST(s[kMin]) || NANTST(s[kMax]) ? 0.0f : s[kMax] - s[kMin];
+    }
+    if (too_few_overall() || no_weight_overall() || max_below_min_overall()) return;
+    for (std::int32_t j = 1; j <= nvar_; ++j) finish_variable(j);
+  }
+
+ private:
+  float* column(std::int32_t j) const {
+    return stat_ + static_cast<std::ptrdiff_t>(static_cast<std::int64_t>(j - 1) * ldstat_);
+  }
+
+  void set_limits_missing(float* s) const {
+    if (conprm_ > 0.0f) s[kMeanLower] = s[kMeanUpper] = missing_value();
+    if (conprv_ > 0.0f) s[kVarLower] = s[kVarUpper] = missing_value();
+  }
+
+  // Rows 2 to 5, 9 and the limits; with `mean`, row 1 too.
+  void set_missing(float* s, bool mean) const {
+    const int first = mean ? kMean : kVariance;
+    for (int row = first; row <= kKurtosis; ++row) s[row] = missing_value();
+    s[kCv] = missing_value();
+    set_limits_missing(s);
+  }
+
+  bool too_few_overall() {
+    for (std::int32_t j = 1; j <= nvar_; ++j)
+      if (column(j)[kCount] > 1.0f) return false;
+    for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), false);
+    warn(1, kFewObservations);
+    return true;
+  }
+
+  bool no_weight_overall() {
+    if (iwt_ <= 0) return false;
+    bool all_zero = true;
+    for (std::int32_t j = 1; j <= nvar_; ++j) all_zero = all_zero && column(j)[kWeights] < limits_.zero_weight;
+    if (all_zero) {
+      for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
+      warn(15, kZeroWeights);
+      return true;
+    }
+    // Such a variable still goes through the later steps, from NaN values.
+    for (std::int32_t j = 1; j <= nvar_; ++j) {
+      float* s = column(j);
+      if (s[kCount] > 1.0f && s[kWeights] < limits_.zero_weight) {
+        set_missing(s, true);
+        warn(15, kZeroWeightsOf, j);
+      }
+    }
+    return false;
+  }
+
+  bool max_below_min_overall() {
+    bool all_negative = true;
+    for (std::int32_t j = 1; j <= nvar_; ++j) all_negative = all_negative && column(j)[kRange] < 0.0f;
+    if (all_negative) {
+      for (std::int32_t j = 1; j <= nvar_; ++j) set_max_below_min(column(j));
+      warn(4, kMaxBelowMin);
+      return true;
+    }
+    for (std::int32_t j = 1; j <= nvar_; ++j) {
+      float* s = column(j);
+      if (s[kRange] < 0.0f) {
+        set_max_below_min(s);
+        warn(4, kMaxBelowMinOf, j);
+      }
+    }
+    return false;
+  }
+
+  void set_max_below_min(float* s) const {
+    set_missing(s, false);
+    s[kRange] = missing_value();
+  }
+
+  void finish_variable(std::int32_t j) {
+    float* s = column(j);
+    if (NANTST(s[kRange])) return;
+    if (!(s[kCount] > 1.0f)) {
+      set_missing(s, false);
+      warn(1, kFewObservationsOf, j);
+      return;
+    }
+    dispersion_and_shape(j, s);
+    coefficient_of_variation(j, s);
+    if (conprm_ > 0.0f) mean_limits(j, s);
+    if (conprv_ > 0.0f) variance_limits(j, s);
+  }
+
+  void dispersion_and_shape(std::int32_t j, float* s) const {
+    if (flags_[j - 1] == 0.0f) {
+      warn(2, kConstant, j);
+      s[kVariance] = s[kStdDev] = s[kSkewness] = s[kKurtosis] = 0.0f;
+      return;
+    }
+    const float m2 = s[kVariance], m3 = s[kSkewness], m4 = s[kKurtosis], n = s[kCount];
+    const double range = s[kRange];
+    if (m2 <= 0.0f) {
+      s[kStdDev] = m2;
+      warn(3, kNegativeVariance, j);
+      return;
+    }
+    const float vn = static_cast<float>(static_cast<double>(m2) / n);
+    const float sn = static_cast<float>(std::sqrt(static_cast<double>(vn)));
+    if (range < limits_.variance) {
+      s[kVariance] = s[kStdDev] = 0.0f;
+      s[kSkewness] = s[kKurtosis] = missing_value();
+      warn(12, kVarianceUnderflow, j);
+      return;
+    }
+    s[kVariance] = static_cast<float>(m2 / (n - 1.0));
+    s[kStdDev] = static_cast<float>(std::sqrt(static_cast<double>(s[kVariance])));
+
+    if (range < limits_.third_moment) {
+      s[kSkewness] = s[kKurtosis] = missing_value();
+      warn(13, kThirdMomentUnderflow, j);
+    } else if (3.0 * std::log(static_cast<double>(sn)) >= limits_.log_tiny) {
+      s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(sn) * sn * n * sn));
+    } else {  // sn^3 would underflow: divide by one factor at a time
+      s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(n) * sn));
+      s[kSkewness] = static_cast<float>(s[kSkewness] / static_cast<double>(sn));
+      s[kSkewness] = static_cast<float>(s[kSkewness] / static_cast<double>(sn));
+    }
+
+    if (range < limits_.fourth_moment) {
+      s[kKurtosis] = missing_value();
+      warn(14, kFourthMomentUnderflow, j);
+    } else if (2.0 * std::log(static_cast<double>(vn)) >= limits_.log_tiny) {
+      s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
+    } else {  // vn^2 would underflow
+      s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn));
+      s[kKurtosis] = static_cast<float>(s[kKurtosis] / static_cast<double>(vn) - 3.0);
+    }
+  }
+
+  void coefficient_of_variation(std::int32_t j, float* s) const {
+    if (NANTST(s[kCv])) return;  // already given up on, with its own warning
+    const float mean = s[kMean];
+    if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < limits_.mean)
+      s[kCv] = missing_value();
+    else
+      s[kCv] = guarded_quotient(s[kStdDev], mean);
+    if (NANTST(s[kCv])) warn(5, kNoCoefVariation, j);
+  }
+
+  // mean -+ t sd / sqrt(n), t the quantile of Student's t at P = CONPRM/200 + 1/2.
+  void mean_limits(std::int32_t j, float* s) const {
+    const float p = conprm_ * 0.005f + 0.5f;
+    const float n = s[kCount];
+    const float df = static_cast<float>(n - 1.0);
+    if (s[kStdDev] < 0.0f) {
+      warn(7, kNegativeStdDevLimits, j);
+      s[kMeanLower] = s[kMeanUpper] = missing_value();
+      return;
+    }
+    const float t = TIN(p, df);
+    if (N1RTY(1) >= kTerminal) {
+      warn(8, kTFailed);
+      s[kMeanLower] = s[kMeanUpper] = missing_value();
+    } else if (NANTST(s[kStdDev])) {
+      s[kMeanLower] = s[kMeanUpper] = missing_value();
+    } else {
+      const float h = static_cast<float>(s[kStdDev] / std::sqrt(static_cast<double>(n)) * t);
+      s[kMeanLower] = s[kMean] - h;
+      s[kMeanUpper] = s[kMean] + h;
+    }
+  }
+
+  // variance (n - 1) / chi2 at the upper and at the lower tail probability.
+  void variance_limits(std::int32_t j, float* s) const {
+    const float a = (conprv_ * -0.01f + 1.0f) * 0.5f;
+    const float b = 1.0f - a;
+    const float df = static_cast<float>(s[kCount] - 1.0);
+    const float variance = s[kVariance];
+    if (variance < 0.0f) {
+      warn(9, kNegativeVarianceLimits, j);
+      s[kVarLower] = s[kVarUpper] = missing_value();
+      return;
+    }
+    if (NANTST(variance)) {
+      s[kVarLower] = s[kVarUpper] = missing_value();
+      return;
+    }
+    float c = CHIIN(b, df);
+    if (N1RTY(1) >= kFatal) {
+      warn(10, kLowerChiFailed);
+      s[kVarLower] = missing_value();
+    } else {
+      s[kVarLower] = static_cast<float>(variance / static_cast<double>(c) * df);
+    }
+    c = CHIIN(a, df);
+    if (N1RTY(1) >= kFatal) {
+      warn(11, kUpperChiFailed);
+      s[kVarUpper] = missing_value();
+    } else {
+      s[kVarUpper] = static_cast<float>(variance / static_cast<double>(c) * df);
+    }
+  }
+
+  std::int32_t nvar_, iwt_;
+  float conprm_, conprv_;
+  float* stat_;
+  std::int32_t ldstat_;
+  const float* flags_;
+  Thresholds limits_;
+};
+
+}  // namespace
+
+float guarded_quotient(float p, float q) {
+  if (NANTST(p) || NANTST(q)) return missing_value();
+  const double ap = std::fabs(static_cast<double>(p)), aq = std::fabs(static_cast<double>(q));
+  if (aq > 1.0) return ap < AMACH(1) * aq ? 0.0f : p / q;
+  if (ap >= AMACH(2) * aq) {
+    if (p == 0.0f) return missing_value();
+    return std::signbit(p) == std::signbit(q) ? AMACH(7) : AMACH(8);
+  }
+  return p / q;
+}
+
+void univariate_final_stage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv,
+                            float* stat, std::int32_t ldstat, const float* variation_flags) {
+  FinalStage(nvar, iwt, conprm, conprv, stat, ldstat, variation_flags).run();
+}
+
+}  // namespace vrax::detail

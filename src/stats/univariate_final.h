@@ -1,0 +1,22 @@
+// The last stage of a univariate statistics sequence: the running values in
+// STAT become the fifteen statistics, with confidence limits from the t and
+// chi-square quantiles and a printed warning for every statistic that cannot
+// be formed.
+#pragma once
+
+#include <cstdint>
+
+namespace vrax::detail {
+
+// Columns 1..nvar of STAT hold the running values (mean, M2, M3, M4,
+// extremes, count, sum of weights); variation_flags[J-1] is 0 while every
+// valid value of variable J equals its first one.  Runs inside U2STA, which
+// must be the routine on top of the error stack: the warnings are its own.
+void univariate_final_stage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv,
+                            float* stat, std::int32_t ldstat, const float* variation_flags);
+
+// p / q, or 0 where the quotient would underflow, NaN for a NaN operand or
+// 0/0, and an infinity of the quotient's sign where it would overflow.
+float guarded_quotient(float p, float q);
+
+}  // namespace vrax::detail

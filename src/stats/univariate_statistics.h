@@ -1,0 +1,55 @@
+// Univariate statistics of the columns of a data matrix, over one call or a
+// sequence of calls that add and remove rows, with frequency and weight
+// columns and missing values.  Column J of STAT receives, in rows 1 to 15:
+// mean, variance, standard deviation, skewness, kurtosis, minimum, maximum,
+// range, coefficient of variation, count, the confidence limits of the mean
+// (11, 12) and of the variance (13, 14), and the sum of weights.
+#pragma once
+
+#include <cstdint>
+
+namespace vrax {
+
+// STAT rows, 1-based as in the layout above.
+namespace stat_row {
+constexpr int kMean = 1, kVariance = 2, kStdDev = 3, kSkewness = 4, kKurtosis = 5, kMinimum = 6,
+              kMaximum = 7, kRange = 8, kCoefVariation = 9, kCount = 10, kMeanLower = 11,
+              kMeanUpper = 12, kVarianceLower = 13, kVarianceUpper = 14, kWeightSum = 15;
+}  // namespace stat_row
+
+// IDO 0: all rows in this call.  IDO 1, 2, 3: first, intermediate and last
+// call of a sequence; between them STAT holds the running values and must be
+// passed back unchanged with NMROWS.  A negative NROW (IDO 2 or 3) removes
+// rows added earlier.  IFRQ and IWT name the frequency and weight columns (0
+// for none); MISOPT <= 0 leaves a row with a missing value out as a whole,
+// MISOPT > 0 only its missing elements.  CONPRM and CONPRV are the confidence
+// levels in percent (0 or less: no limits).  IPRINT 1 prints the statistics,
+// 2 also the running values after IDO 1 and 2 calls.
+void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* X, std::int32_t LDX,
+           std::int32_t IFRQ, std::int32_t IWT, std::int32_t MISOPT, float CONPRM, float CONPRV,
+           std::int32_t IPRINT, float* STAT, std::int32_t LDSTAT, std::int32_t& NMROWS);
+
+// The worker of UVSTA, with the workspace of the sequence: 2*NVAR values
+// (first valid value, then a variation flag, per variable), 7*NVAR when the
+// sequence was opened for intermediate printing.
+void U2STA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* X, std::int32_t LDX,
+           std::int32_t IFRQ, std::int32_t IWT, std::int32_t MISOPT, float CONPRM, float CONPRV,
+           std::int32_t IPRINT, float* STAT, std::int32_t LDSTAT, std::int32_t& NMROWS,
+           float* workspace);
+
+// Frequency and weight of row I.  SIGN is +1 when rows are added, -1 when
+// they are removed (FREQ is then returned negated).  STATUS: 0 use the row,
+// 1 skip it (zero frequency), 2 skip it (missing frequency or weight, counted
+// in NMROWS), 3 a negative frequency or weight was reported.
+void C1WFR(std::int32_t IDO, std::int32_t invocation, const float* X, std::int32_t LDX, std::int32_t I,
+           std::int32_t SIGN, std::int32_t IFRQ, std::int32_t IWT, std::int32_t& NMROWS, float& FREQ,
+           float& WEIGHT, std::int32_t& STATUS);
+
+namespace detail {
+// Gives back a sequence's workspace and forgets the sequence.
+void reset_univariate_state();
+// True while a sequence opened by IDO 1 has not been closed by IDO 3.
+bool univariate_sequence_open();
+}  // namespace detail
+
+}  // namespace vrax

@@ -25,7 +25,7 @@ static const char help[] =
     "                  without it the seed comes from the clock and is printed\n"
     "  --iterations N  number of iterations, 100 to 32767 (default 5000)\n"
     "  --tolerance X   convergence tolerance in standard deviations, above 0 and\n"
-    "                  below 1 (default 0.01)\n"
+    "                  below 1 (default 0.02)\n"
     "  --svg FILE      also write the histogram and the convergence curve as SVG\n"
     "  --help          print this text\n"
     "\n"
@@ -70,7 +70,7 @@ static int parse(int argc, char **argv, Options *o) {
   int i;
   o->seed = 0;
   o->iterations = 5000;
-  o->tolerance = 0.01f;
+  o->tolerance = 0.02f;
   o->svg = NULL;
   for (i = 1; i < argc; ++i) {
     const char *arg = argv[i];

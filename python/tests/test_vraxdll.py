@@ -194,5 +194,22 @@ class ProcessEnding(unittest.TestCase):
                     self.assertEqual(lines[:-1], report)
 
 
+class DocumentedExamples(unittest.TestCase):
+    # The Python examples of the README and the reference print their
+    # committed output; the README's prints what its C twin prints.
+    CASES = [("readme_example.py", "readme_example.expected"),
+             ("python_example.py", "python_example.expected")]
+
+    def test_examples_print_their_expected_output(self):
+        examples = os.path.join(ROOT, "docs", "examples")
+        for script, expected in self.CASES:
+            with self.subTest(script):
+                with open(os.path.join(examples, script)) as source:
+                    done = run_python(source.read())
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(os.path.join(examples, expected)) as text:
+                    self.assertEqual(done.stdout, text.read())
+
+
 if __name__ == "__main__":
     unittest.main()

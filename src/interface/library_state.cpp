@@ -1,6 +1,10 @@
 #include "interface/library_state.h"
 
 #include "errors/errors.h"
+#include "random/beta.h"
+#include "random/binomial.h"
+#include "random/geometric.h"
+#include "random/normal.h"
 #include "random/uniform.h"
 #include "special/error_functions.h"
 #include "special/gamma.h"
@@ -19,6 +23,10 @@ void reset_library_state() {
   reset_gamma_state();
   reset_inverse_t_state();
   reset_univariate_state();
+  reset_normal_state();
+  reset_beta_state();
+  reset_binomial_state();
+  reset_geometric_state();
 }
 
 }  // namespace vrax::detail

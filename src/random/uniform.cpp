@@ -70,6 +70,18 @@ float R1UNIF() {
   return step();
 }
 
+void uniform_pair(float& first, float& second) {
+  if (!state.established) {
+    initialise();
+    establish();
+  }
+  const std::uint32_t seed = state.seed;
+  const std::uint32_t next = detail::next_state(seed);
+  state.seed = detail::state_after_two(seed);
+  first = detail::deviate_of_state(next);
+  second = detail::deviate_of_state(state.seed);
+}
+
 void R1SEED(std::int32_t iseed) {
   initialise();
   if (iseed >= 1 && iseed <= 2147483646) {

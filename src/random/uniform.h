@@ -17,6 +17,9 @@ void R1SEED(std::int32_t iseed);
 void R1SEDQ(std::int32_t& iseed);
 // R(1..NR) receive the next NR deviates of the stream.
 void RNUN(std::int32_t nr, float* r);
+// The next two deviates, the same as two calls of R1UNIF, for the samplers
+// that always draw in pairs.
+void uniform_pair(float& first, float& second);
 
 namespace detail {
 
@@ -27,6 +30,16 @@ constexpr std::uint64_t kMultiplier = 16807u;
 // (the same result as Schrage's decomposition).
 constexpr std::uint32_t next_state(std::uint32_t seed) {
   std::uint64_t product = kMultiplier * seed;
+  std::uint32_t reduced = static_cast<std::uint32_t>(product & kModulus) +
+                          static_cast<std::uint32_t>(product >> 31);
+  return reduced >= kModulus ? reduced - kModulus : reduced;
+}
+
+// Two steps at once: the multiplier 16807^2 = 282475249 is below the
+// modulus, and its product with a state (under 2^60) reduces the same way,
+// so the second state need not wait for the first.
+constexpr std::uint32_t state_after_two(std::uint32_t seed) {
+  std::uint64_t product = 282475249u * static_cast<std::uint64_t>(seed);
   std::uint32_t reduced = static_cast<std::uint32_t>(product & kModulus) +
                           static_cast<std::uint32_t>(product >> 31);
   return reduced >= kModulus ? reduced - kModulus : reduced;

@@ -126,6 +126,20 @@ TEST_F(UniformTest, FirstDrawWithoutASeedTakesTheClock) {
   EXPECT_EQ(seed, 100001);
 }
 
+TEST_F(UniformTest, PairsAreTwoStepsOfTheStream) {
+  std::uint32_t s = 1;
+  for (int i = 0; i < 100000; ++i, s = detail::next_state(s))
+    ASSERT_EQ(detail::state_after_two(s), detail::next_state(detail::next_state(s))) << s;
+  for (std::uint32_t edge : {1u, 2147483646u, 1073741824u})
+    EXPECT_EQ(detail::state_after_two(edge), detail::next_state(detail::next_state(edge)));
+  R1SEED(1);
+  float u, v;
+  uniform_pair(u, v);
+  EXPECT_EQ(u, 7.826368e-6f);
+  EXPECT_EQ(v, 0.13153778f);
+  EXPECT_EQ(R1UNIF(), 0.7556053f);
+}
+
 TEST_F(UniformTest, ArrayFormDrawsTheSameStream) {
   R1SEED(1);
   float r[2];

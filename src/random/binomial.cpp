@@ -1,0 +1,222 @@
+// Binomial deviates.  Small expected counts: a sequential search of the
+// distribution function from 0, one uniform per deviate.  Large ones:
+// Kachitvichyanukul and Schmeiser's BTPE, two uniforms per attempt, with a
+// squeeze and a final test on Stirling's series; its set-up is kept for the
+// last N and P.  P above 0.5 is folded to 1 - P and the counts complemented.
+#include "random/binomial.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "errors/errors.h"
+#include "random/integer_conversion.h"
+#include "random/uniform.h"
+
+namespace vrax {
+namespace {
+
+constexpr double kEpsilon = 0x1p-24;  // AMACH(3)
+
+// BTPE set-up for one N and P, all REAL except the mode M.
+struct BtpeSetup {
+  float ffm, fm, npq, p1, xm, xl, xr, c, xll, xlr, p2, p3, p4, r, g;
+  std::int32_t m;
+};
+
+struct BinomialState {
+  std::int32_t n = 0;  // N and P of the set-up; N = 0 matches no valid call
+  float p = 0.0f;
+  BtpeSetup setup{};
+};
+
+BinomialState state;
+
+const BtpeSetup& btpe_setup(std::int32_t n, float p_in, double p, double q, float np) {
+  if (n == state.n && p_in == state.p) return state.setup;
+  BtpeSetup& s = state.setup;
+  const double dn = n;
+  s.ffm = static_cast<float>(np + p);
+  s.m = static_cast<std::int32_t>(s.ffm);
+  s.fm = static_cast<float>(s.m);
+  s.npq = static_cast<float>(np * q);
+  s.p1 = static_cast<float>(
+      static_cast<std::int32_t>(2.195f * std::sqrt(static_cast<double>(s.npq)) - 4.6f * q) + 0.5);
+  s.xm = static_cast<float>(s.fm + 0.5);
+  s.xl = static_cast<float>(static_cast<double>(s.xm) - s.p1);
+  s.xr = static_cast<float>(static_cast<double>(s.xm) + s.p1);
+  s.c = static_cast<float>(0.134f + 20.5f / (15.3f + static_cast<double>(s.fm)));
+  const float al = static_cast<float>((static_cast<double>(s.ffm) - s.xl) / (s.ffm - s.xl * p));
+  s.xll = static_cast<float>(al * (1.0 + 0.5 * al));
+  const float ar = static_cast<float>((static_cast<double>(s.xr) - s.ffm) / (s.xr * q));
+  s.xlr = static_cast<float>(ar * (1.0 + 0.5 * ar));
+  s.p2 = static_cast<float>(s.p1 * (1.0 + 2.0 * s.c));
+  s.p3 = static_cast<float>(s.p2 + static_cast<double>(s.c) / s.xll);
+  s.p4 = static_cast<float>(s.p3 + static_cast<double>(s.c) / s.xlr);
+  s.r = static_cast<float>(p / q);
+  s.g = static_cast<float>(s.r * (dn + 1.0));
+  state.n = n;
+  state.p = p_in;
+  return s;
+}
+
+// The correction term of Stirling's series for ln(x!), 1/(12x) - 1/(360x^3) + ...
+inline double stirling(double x) {
+  const double x2 = x * x;
+  return (13860.0 - (462.0 - (132.0 - (99.0 - 140.0 / x2) / x2) / x2) / x2) / x * 6.012506e-6f;
+}
+
+// One accepted BTPE deviate (before complementing).
+std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q) {
+  const double fm = s.fm, xm = s.xm, p1 = s.p1, npq = s.npq;
+  for (;;) {
+    float first, v;
+    uniform_pair(first, v);
+    const float u = static_cast<float>(s.p4 * static_cast<double>(first));
+    std::int64_t ix;
+    if (u <= s.p1) {  // triangle
+      return static_cast<std::int32_t>(xm - p1 * v + u);
+    }
+    if (u <= s.p2) {  // parallelogram
+      const float x = static_cast<float>(s.xl + (static_cast<double>(u) - p1) / s.c);
+      v = static_cast<float>(static_cast<double>(v) * s.c + 1.0 - std::fabs(fm - x + 0.5) / p1);
+      if (v > 1.0f) continue;
+      ix = detail::truncate_saturating<std::int64_t>(x);
+    } else if (u <= s.p3) {  // left exponential tail
+      ix = detail::truncate_saturating<std::int64_t>(s.xl + std::log(static_cast<double>(v)) / s.xll);
+      if (ix < 0) continue;
+      v = static_cast<float>(static_cast<double>(v) * (static_cast<double>(u) - s.p2) * s.xll);
+    } else {  // right exponential tail
+      ix = detail::truncate_saturating<std::int64_t>(s.xr - std::log(static_cast<double>(v)) / s.xlr);
+      if (ix > n) continue;
+      v = static_cast<float>(static_cast<double>(v) * (static_cast<double>(u) - s.p3) * s.xlr);
+    }
+
+    const std::int64_t k = std::llabs(ix - s.m);
+    if (k <= 20 || k >= npq / 2.0 - 1.0) {
+      // Explicit ratio f(ix)/f(m) by the recurrence of the probabilities.
+      const double g = s.g, r = s.r;
+      float f = 1.0f;
+      if (s.m < ix) {
+        for (std::int64_t j = s.m + 1; j <= ix; ++j) f = static_cast<float>(f * (g / j - r));
+      } else if (s.m > ix) {
+        for (std::int64_t j = ix + 1; j <= s.m; ++j) f = static_cast<float>(f / (g / j - r));
+      }
+      if (v <= f) return static_cast<std::int32_t>(ix);
+      continue;
+    }
+
+    // Squeeze on ln(f(ix)/f(m)), then the final test.
+    const double dk = static_cast<double>(k);
+    const float bound =
+        static_cast<float>((dk / npq) * ((dk * (dk / 3.0 + 0.625f) + 0.16666667f) / npq + 0.5));
+    // K^2 is formed exactly: a 32-bit square would overflow for K > 46340.
+    const float t = static_cast<float>(-static_cast<double>(k * k) / (2.0 * npq));
+    const float a = static_cast<float>(std::log(static_cast<double>(v)));
+    if (a < static_cast<double>(t) - bound) return static_cast<std::int32_t>(ix);
+    if (a > static_cast<double>(t) + bound) continue;
+
+    // These counts are whole numbers, exact in REAL up to 2^24; they are
+    // kept exact beyond, where ln(Z/W), multiplied by about N, would
+    // otherwise lose the whole difference between IX and M.
+    const double dn = n;
+    const double x1 = static_cast<double>(ix) + 1.0;
+    const double f1 = fm + 1.0;
+    const double z = dn + 1.0 - fm;
+    const double w = dn - static_cast<double>(ix) + 1.0;
+    const double sum = xm * std::log(f1 / x1) + (dn - s.m + 0.5) * std::log(z / w) +
+                       static_cast<double>(ix - s.m) * std::log(w * p / (x1 * q)) + stirling(f1) +
+                       stirling(z) + stirling(x1) + stirling(w);
+    if (sum < a) continue;
+    return static_cast<std::int32_t>(ix);
+  }
+}
+
+// Sequential search from 0: X = 0, 1, 2, ... until the distribution
+// function reaches U, capped once it is within 2^-24 of 1 or the terms
+// have become negligible.  QN = q^N is the first term; R = p/q and
+// G = R (N + 1) are needed only past 0.  The terms, rounded to REAL, may sum
+// to a little less than a U close to 1; the count then stops at N.
+void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bool complemented,
+               std::int32_t* ir) {
+  double r = 0.0, g = 0.0;
+  bool ratios = false;
+  for (std::int32_t i = 0; i < nr; ++i) {
+    std::int32_t x = 0;
+    float pk = qn;
+    double f = qn;
+    const double u = R1UNIF();
+    if (u > f) {
+      if (!ratios) {
+        r = static_cast<float>(p / q);
+        g = static_cast<float>(r * (static_cast<double>(n) + 1.0));
+        ratios = true;
+      }
+      while (f <= 1.0 - kEpsilon && pk >= kEpsilon && x < n) {
+        ++x;
+        pk = static_cast<float>(pk * (g / x - r));
+        f += pk;
+        if (f >= u) break;
+      }
+    }
+    ir[i] = complemented ? n - x : x;
+  }
+}
+
+[[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, std::int32_t n, float p) {
+  RoutineScope scope("RNBIN");
+  std::int32_t code = 1;
+  E1RNGI(nr, "NR", 1, -1, code);
+  E1RNGI(n, "N", 1, -1, code);
+  if (N1RCD(0) == 0 && !(p > 0.0f && p < 1.0f)) {
+    E1VALR(1, p);
+    E1MES(kTerminal, 3, "The probability P = %(R1), but P must be greater than 0.0 and less than 1.0.");
+  }
+}
+
+}  // namespace
+
+[[gnu::flatten]] void RNBIN(std::int32_t nr, std::int32_t n, float p_in, std::int32_t* ir) {
+  // Written so that a NaN probability fails the test and is reported.
+  if (!(nr >= 1 && n >= 1 && p_in > 0.0f && p_in < 1.0f)) {
+    report_arguments(nr, n, p_in);
+    return;
+  }
+  const bool complemented = !(p_in <= 0.5f);
+  const float one_minus = static_cast<float>(1.0 - static_cast<double>(p_in));
+  const float p = complemented ? one_minus : p_in;
+  const float q = complemented ? p_in : one_minus;
+  if (n == 1) {
+    // One trial: the search stops after the first term, since
+    // q + q (p/q) in REAL is not below any uniform deviate for any P, so the
+    // count is 1 exactly when U > q.
+    for (std::int32_t i = 0; i < nr; ++i) {
+      const std::int32_t x = R1UNIF() > q;
+      ir[i] = complemented ? 1 - x : x;
+    }
+    return;
+  }
+  const float np = static_cast<float>(static_cast<double>(n) * p);
+
+  if (np <= 10.0f || p_in < 0x1p-23f) {
+    const float qn = static_cast<float>(std::pow(static_cast<double>(q), static_cast<double>(n)));
+    // With a tiny P and a large N the first term can already be below the
+    // search's cut-off, and the search would return 0 every time; such
+    // counts are drawn by BTPE instead.  Expected counts up to 10 never
+    // start below it.
+    if (qn >= kEpsilon || np <= 10.0f) {
+      inversion(nr, n, p, q, qn, complemented, ir);
+      return;
+    }
+  }
+  const BtpeSetup& setup = btpe_setup(n, p_in, p, q, np);
+  for (std::int32_t i = 0; i < nr; ++i) {
+    const std::int32_t ix = btpe_deviate(setup, n, p, q);
+    ir[i] = complemented ? n - ix : ix;
+  }
+}
+
+namespace detail {
+void reset_binomial_state() { state = BinomialState{}; }
+}  // namespace detail
+
+}  // namespace vrax

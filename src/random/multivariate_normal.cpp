@@ -1,0 +1,93 @@
+// Correlated normal vectors: the deviates of RNNOA fill R column by column,
+// then each row z is replaced by z * RSIG, the columns in descending order so
+// that every deviate is still as drawn when it is used.
+#include "random/multivariate_normal.h"
+
+#include "errors/errors.h"
+#include "random/normal.h"
+
+namespace vrax {
+namespace {
+
+// The first J with RSIG(I,J) != 0 after a zero diagonal element RSIG(I,I),
+// as the pair (I, J) 1-based, or I = 0 when the factor is acceptable.
+struct FactorFault {
+  std::int32_t i = 0, j = 0;
+};
+
+FactorFault factor_fault(std::int32_t k, const float* rsig, std::int32_t ldrsig) {
+  auto at = [&](std::int32_t i, std::int32_t j) {
+    return rsig[static_cast<std::int64_t>(j - 1) * ldrsig + (i - 1)];
+  };
+  for (std::int32_t i = 1; i <= k; ++i) {
+    if (at(i, i) != 0.0f) continue;
+    for (std::int32_t j = i + 1; j <= k; ++j)
+      if (at(i, j) != 0.0f) return {i, j};
+  }
+  return {};
+}
+
+void report(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrsig,
+            std::int32_t ldr) {
+  std::int32_t code = 1;
+  E1DIMC(1, nr, "NR", ldr, "LDR", code);
+  E1DIMC(1, k, "K", ldrsig, "LDRSIG", code);
+  // The factor is read only when its dimensions are valid: otherwise the
+  // check would read outside the caller's array.
+  if (k >= 1 && ldrsig >= k) {
+    const FactorFault fault = factor_fault(k, rsig, ldrsig);
+    if (fault.i != 0) {
+      const std::int64_t diagonal = static_cast<std::int64_t>(fault.i - 1) * ldrsig + (fault.i - 1);
+      const std::int64_t other = static_cast<std::int64_t>(fault.j - 1) * ldrsig + (fault.i - 1);
+      E1VALI(1, fault.i);
+      E1VALI(2, fault.j);
+      E1VALR(1, rsig[diagonal]);
+      E1VALR(2, rsig[other]);
+      E1MES(kTerminal, 7,
+            "R(%(I1),%(I1)) = %(R1).  Remaining elements for the row must also be zero, but "
+            "R(%(I1),%(I2)) = %(R2) is not.");
+    }
+  }
+}
+
+}  // namespace
+
+void RNMVN(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrsig, float* r,
+           std::int32_t ldr) {
+  // The checks do no error-stack work when every argument is valid.
+  if (!(nr >= 1 && ldr >= nr && k >= 1 && ldrsig >= k) || factor_fault(k, rsig, ldrsig).i != 0) {
+    RoutineScope scope("RNMVN");
+    report(nr, k, rsig, ldrsig, ldr);
+    return;
+  }
+
+  const std::int64_t total = static_cast<std::int64_t>(nr) * k;
+  if (ldr == nr && total <= 2147483647) {
+    RNNOA(static_cast<std::int32_t>(total), r);
+  } else {
+    for (std::int32_t j = 0; j < k; ++j) RNNOA(nr, r + static_cast<std::int64_t>(j) * ldr);
+  }
+
+  for (std::int32_t i = 0; i < nr; ++i) {
+    float* row = r + i;
+    for (std::int32_t j = k; j >= 1; --j) {
+      const float* column = rsig + static_cast<std::int64_t>(j - 1) * ldrsig;
+      auto term = [&](std::int32_t l) {  // l 1-based
+        return static_cast<double>(row[static_cast<std::int64_t>(l - 1) * ldr]) * column[l - 1];
+      };
+      float sum = 0.0f;
+      std::int32_t l = 1;
+      if (ldr == 1 && j >= 5) {
+        // Terms after the first J mod 5 are added in groups of five.
+        for (; l <= j % 5; ++l) sum = static_cast<float>(sum + term(l));
+        for (; l <= j; l += 5)
+          sum = static_cast<float>(sum + (term(l) + term(l + 1) + term(l + 2) + term(l + 3) + term(l + 4)));
+      } else {
+        for (; l <= j; ++l) sum = static_cast<float>(sum + term(l));
+      }
+      row[static_cast<std::int64_t>(j - 1) * ldr] = sum;
+    }
+  }
+}
+
+}  // namespace vrax

@@ -1,0 +1,137 @@
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "support/library_test.h"
+#include "vraxdll.h"
+
+namespace vrax {
+namespace {
+
+class DistributionExportsTest : public testing::LibraryTest {
+ protected:
+  void seed(std::int32_t value) { VRAXSETSEED(&value); }
+  float normal(float mean, float sd) { return VRAXNORMAL(&mean, &sd); }
+  float lognormal(float mean, float sd) { return VRAXLOGNORMAL(&mean, &sd); }
+  float beta(float pin, float qin) { return VRAXBETA(&pin, &qin); }
+  std::int32_t geometric(float p) { return VRAXGEOMETRIC(&p); }
+  std::int32_t yesno(float p) { return VRAXYESNO(&p); }
+  std::int32_t pair(float m1, float s1, float m2, float s2, float corr, float& z1, float& z2) {
+    return VRAXCRNORMAL(&m1, &s1, &m2, &s2, &corr, &z1, &z2);
+  }
+  // Uniforms drawn since `VRAXSETSEED(1)`.
+  int uniforms_since_seed_one() {
+    std::int32_t now = VRAXGETSEED();
+    seed(1);
+    const float zero = 0, one = 1;
+    for (int used = 0; used < 1000; ++used) {
+      if (VRAXGETSEED() == now) return used;
+      VRAXUNIFORM(&zero, &one);
+    }
+    return -1;
+  }
+};
+
+TEST_F(DistributionExportsTest, SeededDeviatesFromSeedOne) {
+  seed(1);
+  EXPECT_EQ(normal(100, 10), 80.75476f);  // Z = -1.9245238
+  EXPECT_EQ(uniforms_since_seed_one(), 2);
+  seed(1);
+  EXPECT_EQ(lognormal(1, 1), 0.14243852f);  // MU = -0.3465736, SIGMA = 0.83255464
+  EXPECT_EQ(uniforms_since_seed_one(), 2);
+  seed(1);
+  EXPECT_EQ(beta(2, 3), 0.58260226f);  // one rejected attempt
+  EXPECT_EQ(uniforms_since_seed_one(), 4);
+  seed(1);
+  EXPECT_EQ(beta(1, 3), 0.98014575f);
+  EXPECT_EQ(uniforms_since_seed_one(), 1);
+  seed(1);
+  EXPECT_EQ(geometric(0.5f), 17);
+  EXPECT_EQ(uniforms_since_seed_one(), 1);
+}
+
+TEST_F(DistributionExportsTest, YesNoTakesOneUniformPerCall) {
+  const struct {
+    float p;
+    std::int32_t expected[5];
+  } cases[] = {{0.3f, {0, 0, 1, 0, 0}}, {0.7f, {1, 1, 0, 1, 1}}};
+  for (const auto& c : cases) {
+    seed(1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(yesno(c.p), c.expected[i]) << c.p << " #" << i + 1;
+    EXPECT_EQ(uniforms_since_seed_one(), 5);
+  }
+}
+
+TEST_F(DistributionExportsTest, CorrelatedPairs) {
+  const float za = -1.9245238f, zb = 0.6943708f;  // the first two deviates from seed 1
+  const struct {
+    const char* name;
+    float m1, s1, m2, s2, corr;
+    float z1, z2;
+  } cases[] = {
+      {"correlation 0.5", 10, 2, 20, 3, 0.5f, 6.1509523f, 18.917242f},
+      {"correlation 1", 10, 2, 20, 3, 1.0f, static_cast<float>(10.0 + 2.0 * za),
+       static_cast<float>(20.0 + 3.0 * za)},
+      {"correlation -1", 10, 2, 20, 3, -1.0f, static_cast<float>(10.0 + 2.0 * za),
+       static_cast<float>(20.0 - 3.0 * za)},
+      {"SD1 = 0, uncorrelated", 10, 0, 20, 3, 0.0f, 10.0f, static_cast<float>(20.0 + 3.0 * zb)},
+  };
+  for (const auto& c : cases) {
+    seed(1);
+    float z1 = 0, z2 = 0;
+    EXPECT_EQ(pair(c.m1, c.s1, c.m2, c.s2, c.corr, z1, z2), 1) << c.name;
+    EXPECT_EQ(z1, c.z1) << c.name;
+    EXPECT_EQ(z2, c.z2) << c.name;
+    EXPECT_EQ(uniforms_since_seed_one(), 4) << c.name;
+  }
+}
+
+TEST_F(DistributionExportsTest, NormalMirrorsANegativeSpread) {
+  seed(1);
+  EXPECT_EQ(normal(100, 0), 100.0f);
+  seed(1);
+  EXPECT_EQ(normal(0, -1), 1.9245238f);
+}
+
+TEST_F(DistributionExportsTest, ErrorsTheHostCanProvoke) {
+  const struct {
+    const char* name;
+    std::function<void()> call;
+    std::string report;
+  } cases[] = {
+      {"VRAXLOGNORMAL(5, 0)", [&] { lognormal(5, 0); },
+       testing::records({"", " *** TERMINAL ERROR 2 from RNLNL.  The scale parameter S = 0.000000E+00, but",
+                         " ***          S must be positive.", "Stop - Program terminated."})},
+      {"VRAXYESNO(1)", [&] { yesno(1); },
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBIN.  The probability P = 1.000000E+00, but P",
+                         " ***          must be greater than 0.0 and less than 1.0.",
+                         "Stop - Program terminated."})},
+      {"VRAXGEOMETRIC(0)", [&] { geometric(0); },
+       testing::records({"", " *** TERMINAL ERROR 2 from RNGEO.  The probability P = 0.000000E+00, but P",
+                         " ***          must be greater than 0.0 and less than 1.0.",
+                         "Stop - Program terminated."})},
+      {"VRAXBETA(0, -1)", [&] { beta(0, -1); },
+       testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.",
+                         "", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.",
+                         "Stop - Program terminated."})},
+      {"VRAXCRNORMAL with SD1 = 0",
+       [&] {
+         float z1, z2;
+         pair(1, 0, 2, 3, 0.5f, z1, z2);
+       },
+       testing::records({"", " *** TERMINAL ERROR 7 from RNMVN.  R(1,1) = 0.000000E+00.  Remaining elements",
+                         " ***          for the row must also be zero, but R(1,2) = 1.500000E+00 is not.",
+                         "Stop - Program terminated."})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expect_process_end(c.call), c.report) << c.name;
+}
+
+TEST_F(DistributionExportsTest, CorrelatedPairErrorLeavesTheOutputsAlone) {
+  float z1 = -3, z2 = -3;
+  expect_process_end([&] { pair(1, 0, 2, 3, 0.5f, z1, z2); });
+  EXPECT_EQ(z1, -3.0f);
+  EXPECT_EQ(z2, -3.0f);
+}
+
+}  // namespace
+}  // namespace vrax

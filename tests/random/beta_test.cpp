@@ -1,0 +1,180 @@
+#include "random/beta.h"
+
+#include <cmath>
+#include <vector>
+
+#include "errors/machine.h"
+#include "random/goodness_of_fit.h"
+#include "random/uniform.h"
+#include "support/library_test.h"
+
+namespace vrax {
+namespace {
+
+using testing::alike;
+
+class BetaTest : public testing::LibraryTest {};
+
+TEST_F(BetaTest, SeededDeviatesOfEachMethod) {
+  const struct {
+    float pin, qin;
+    const char* method;
+    float expected[3];
+  } cases[] = {
+      {2, 3, "Cheng, first attempt rejected", {0.58260226f, 0.42078853f, 0.085101202f}},
+      {5, 5, "Cheng", {0.62358326f, 0.51467073f, 0.58313388f}},
+      {0.5f, 0.5f, "Johnk", {5.9604645e-8f, 0.73075628f, 0.85549903f}},
+      {0.3f, 0.3f, "Johnk, both below 0.5", {0.8407883f, 0.95092094f, 0.00013667729f}},
+      {0.5f, 2, "switching", {5.9604645e-8f, 0.40676445f, 0.18392886f}},
+      {2, 0.5f, "switching, complemented", {0.99999988f, 0.59323555f, 0.81607115f}},
+      {1, 3, "inversion", {0.98014575f, 0.49143067f, 0.089181885f}},
+      {3, 1, "inversion", {0.019854246f, 0.5085693f, 0.9108181f}},
+  };
+  for (const auto& c : cases) {
+    R1SEED(1);
+    for (int i = 0; i < 3; ++i) {
+      float r;
+      RNBET(1, c.pin, c.qin, &r);
+      EXPECT_EQ(r, c.expected[i]) << c.method << " (" << c.pin << ", " << c.qin << ") #" << i + 1;
+    }
+  }
+}
+
+TEST_F(BetaTest, UniformsPerDeviate) {
+  const struct {
+    std::int32_t nr;
+    float pin, qin;
+    std::int64_t uniforms;
+  } cases[] = {{1, 2, 3, 4}, {7, 1, 3, 7}, {7, 0.25f, 1, 7}, {3, 1, 1, 3}};
+  for (const auto& c : cases) {
+    R1SEED(1);
+    std::vector<float> r(c.nr);
+    RNBET(c.nr, c.pin, c.qin, r.data());
+    EXPECT_EQ(testing::uniforms_since(1), c.uniforms) << c.pin << ", " << c.qin;
+  }
+  // PIN = QIN = 1: the uniforms themselves.
+  float r[3];
+  R1SEED(1);
+  RNBET(3, 1, 1, r);
+  EXPECT_EQ(r[0], 7.826368e-6f);
+  EXPECT_EQ(r[2], 0.7556053f);
+}
+
+// Johnk's method with both parameters below 0.5 rejects every pair whose
+// power U1^(1/PIN) falls below 2^-24.  Given X + Y <= 1, the ratio
+// X/(X + Y) is beta(a, b) and the sum, independent of it, has density
+// (a + b) s^(a + b - 1), so the accepted ratios have density proportional to
+// beta(r) (1 - (2^-24/r)^(a + b)) for r >= 2^-24.
+double johnk_small_cdf(double a, double b, double x) {
+  const double lo = 0x1p-24;
+  if (x <= lo) return 0.0;
+  const double scale =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b)) * std::pow(lo, a + b) / b;
+  auto part = [&](double y) {
+    return testing::incomplete_beta(a, b, y) - testing::incomplete_beta(a, b, lo) -
+           scale * (std::pow((1.0 - lo) / lo, b) - std::pow((1.0 - y) / y, b));
+  };
+  return x >= 1.0 ? 1.0 : part(x) / part(1.0 - 1e-300);
+}
+
+TEST_F(BetaTest, FollowsTheBetaLawByEveryMethod) {
+  const struct {
+    float pin, qin;
+    std::int32_t nr;  // deviates per call: Cheng up to 4, B4PE from 5
+    const char* method;
+  } cases[] = {
+      {0.5f, 0.5f, 1000, "Johnk"},
+      {0.7f, 0.2f, 1000, "Johnk"},
+      {0.3f, 0.3f, 1000, "Johnk, both below 0.5"},
+      {0.2f, 0.45f, 1000, "Johnk, both below 0.5"},
+      {0.4f, 1, 1000, "inversion"},
+      {1, 3, 1000, "inversion"},
+      {0.5f, 2, 1000, "switching"},
+      {2, 0.5f, 1000, "switching, complemented"},
+      {0.2f, 5, 1000, "switching"},
+      {3, 0.7f, 1000, "switching, complemented"},
+      {2, 3, 4, "Cheng"},
+      {1.5f, 1.5f, 1, "Cheng"},
+      {10, 400, 4, "Cheng"},
+      {2, 3, 1000, "B4PE"},
+      {5, 5, 1000, "B4PE"},
+      {1.5f, 10, 1000, "B4PE"},
+      {50, 2, 1000, "B4PE"},
+      {11, 1.5f, 1000, "B4PE"},
+      {2, 1.5f, 1000, "B4PE, inflection at 0"},
+      {1.2f, 1.3f, 1000, "B4PE, no inflection points"},
+      {1000, 1000, 1000, "B4PE"},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> sample(1000000);
+    R1SEED(2718281);
+    for (std::size_t i = 0; i < sample.size(); i += c.nr) RNBET(c.nr, c.pin, c.qin, sample.data() + i);
+    for (float x : sample) ASSERT_TRUE(x >= 0x1p-24f && x < 1.0f) << c.method << ": " << x;
+    const double a = c.pin, b = c.qin;
+    const bool small = 1.0f / c.pin > 2.0f && 1.0f / c.qin > 2.0f;
+    auto cdf = [&](double x) { return small ? johnk_small_cdf(a, b, x) : testing::incomplete_beta(a, b, x); };
+    // Deviates within 10^-6 of 0 or 1 are rounded to REAL and clamped.
+    const auto chi = testing::continuous_chi_square(sample, cdf, 0.0, 1.0, 200, 1e-6, 1.0 - 1e-6);
+    EXPECT_TRUE(chi.passes()) << c.method << " (" << c.pin << ", " << c.qin << "): " << chi.statistic
+                              << " on " << chi.df << " df";
+  }
+}
+
+TEST_F(BetaTest, B4peDeviatesFromSeedOne) {
+  // The same on every build: the arithmetic in double, rounded to REAL.
+  R1SEED(1);
+  float r[6];
+  RNBET(6, 2, 3, r);
+  const float expected[6] = {0.333344847f, 0.526652396f, 0.486216724f,
+                             0.402474076f, 0.77346307f,  0.344857395f};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(r[i], expected[i]) << i;
+}
+
+TEST_F(BetaTest, TooManyFailuresWithTinyParametersEndTheCallWithNaNs) {
+  std::vector<float> r(10, -1.0f);
+  R1SEED(3);
+  const std::string text = expect_process_end([&] { RNBET(10, 0.0001f, 0.0001f, r.data()); });
+  EXPECT_EQ(text, testing::records(
+                      {"", " *** TERMINAL ERROR 2 from RNBET.  1000 unsuccessful attempts were made to",
+                       " ***          assign a beta random deviate to R(7), since PIN and QIN are so ",
+                       " ***          small.  All elements of R beyond 7 are set to not-a-number.",
+                       "Stop - Program terminated."}));
+  std::size_t i = 0;
+  for (; i < r.size() && !std::isnan(r[i]); ++i) EXPECT_TRUE(r[i] >= 0x1p-24f && r[i] < 1.0f) << i;
+  EXPECT_EQ(i, 6u);  // R(1) .. R(6) were drawn before R(7) failed
+  for (; i < r.size(); ++i) EXPECT_TRUE(alike(r[i], missing_value())) << i;
+}
+
+TEST_F(BetaTest, ArgumentErrorsDrawNothing) {
+  const struct {
+    const char* name;
+    std::int32_t nr;
+    float pin, qin;
+    std::string report;
+  } cases[] = {
+      {"PIN = 0", 1, 0.0f, 2.0f,
+       testing::records({"", " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.",
+                         "Stop - Program terminated."})},
+      {"QIN = -1", 1, 2.0f, -1.0f,
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.",
+                         "Stop - Program terminated."})},
+      {"all three", 0, 0.0f, -1.0f,
+       testing::records({"", " *** TERMINAL ERROR 1 from RNBET.  NR = 0.  NR must be greater than or equal",
+                         " ***          to 1.", "",
+                         " *** TERMINAL ERROR 2 from RNBET.  PIN = 0.000000E+00.  PIN must be positive.", "",
+                         " *** TERMINAL ERROR 3 from RNBET.  QIN = -1.000000E+00.  QIN must be positive.",
+                         "Stop - Program terminated."})},
+      {"NaN", 1, 2.0f, std::nanf(""),
+       testing::records({"", " *** TERMINAL ERROR 3 from RNBET.  QIN = NaN.  QIN must be positive.",
+                         "Stop - Program terminated."})},
+  };
+  for (const auto& c : cases) {
+    float r[1] = {-1.0f};
+    const std::string text = expect_process_end([&] { RNBET(c.nr, c.pin, c.qin, r); });
+    EXPECT_EQ(text, c.report) << c.name;
+    EXPECT_EQ(r[0], -1.0f) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vrax

@@ -17,7 +17,9 @@ mkdir -p "$out"
 case " $* " in *" --help "*|*" -h "*) exec "$root/build/native/bin/vraxsim" --help ;; esac
 
 echo "== vraxsim on the native library (libvraxdll.so)"
-"$root/build/native/bin/vraxsim" "$@" >"$out/native.txt"
+# Standard input from /dev/null: a rank correlation of many iterations may
+# ask the console for a line, which must not hold up the job.
+"$root/build/native/bin/vraxsim" "$@" </dev/null >"$out/native.txt"
 cat "$out/native.txt"
 seed=$(sed -n 's/^seed \([0-9]*\).*/\1/p' "$out/native.txt")
 
@@ -25,7 +27,7 @@ echo "== vraxsim on the 32-bit DLL under wine (VRAXDLL.dll), seed $seed"
 wine_start win32
 trap 'wine_stop win32' EXIT
 # A later --seed wins, so the DLL run repeats the native run's seed.
-"$root/tools/wine-run.sh" "$root/build/win32/bin/vraxsim.exe" "$@" --seed "$seed" \
+"$root/tools/wine-run.sh" "$root/build/win32/bin/vraxsim.exe" "$@" --seed "$seed" </dev/null \
   | tr -d '\r' >"$out/win32.txt"
 sed 's/, from the clock (repeat/ (repeat/' "$out/native.txt" >"$out/native-seeded.txt"
 if cmp -s "$out/native-seeded.txt" "$out/win32.txt"; then

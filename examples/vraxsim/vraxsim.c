@@ -29,7 +29,10 @@ static const char help[] =
     "  --svg FILE      also write the histogram and the convergence curve as SVG\n"
     "  --help          print this text\n"
     "\n"
-    "The same seed and the same iterations give the same report on every build.\n";
+    "The same seed and the same iterations give the same report on every build.\n"
+    "With many iterations a rank correlation near 0 can make the library write a\n"
+    "note about its continued fraction and wait for one line of input: give the\n"
+    "program no console input (</dev/null) where it must not wait.\n";
 
 typedef struct {
   int32_t seed;        /* 0: take the seed from the clock */

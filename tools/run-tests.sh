@@ -2,7 +2,8 @@
 # Runs every test: installs what is missing, builds the native library, a
 # sanitizer build and both Windows DLLs, runs the native tests, the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# cross-built tests of the 32-bit and 64-bit DLLs under wine.
+# cross-built tests of the 32-bit and 64-bit DLLs under wine, and the
+# Python binding's tests on the native library with Debian's python3.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -18,6 +19,12 @@ run_ctest() {
 
 run_ctest "native tests" native
 run_ctest "native tests under ASan and UBSan" sanitize
+
+echo "== Python binding (python3 and numpy, on the native library)"
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+VRAXDLL_LIBRARY="$root/build/native/lib/libvraxdll.so" \
+  "$python" -m unittest discover -s "$root/python/tests" </dev/null
 
 wine_start win32
 wine_start win64

@@ -38,16 +38,40 @@ PAIRS = [
     ("VRAXCNVERR", f"BM_VRAXCNVERR/n:{N}", "none", None, None),
 ]
 
+# Why a target is missed, printed under the table for each row that misses
+# it; bench/README.md gives the figures.
+MISSES = {
+    "VRAXUNIFORM": "the export is the best-case step plus a call through the library's "
+                   "symbol table, the check for a first call and A + (B - A) U in double; "
+                   "within the noise of this machine the ratio moves between 1.4 and 1.7",
+    "VRAXNORMAL": "Kinderman and Ramage leave the main region for U >= 0.884, 11.6 % of "
+                  "deviates, each a mispredicted branch and a log or exp, where the "
+                  "ziggurat leaves its rectangles far less often; in instructions the "
+                  "export is below the ziggurat",
+    "VRAXBETA(2,3)": "Cheng's BB takes about half its instructions in the double log and "
+                     "exp of the C library, an exp and one or more logs per attempt, which "
+                     "the method and the bit-identical results require",
+    "VRAXYESNO(0.3)": "half of gsl_ran_bernoulli is below the best-case uniform step alone; "
+                      "the export is one step and one comparison",
+    "VRAXGEOMETRIC(0.5)": "inversion takes one double log and one division per deviate, "
+                          "which fix the deviates; they are most of its cost",
+    "VRAXCRNORMAL": "two Kinderman-Ramage normals (see VRAXNORMAL) and the product by "
+                    "the factor, against two ziggurat normals",
+    "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
+                "in double and rounded to float, about 110 instructions a row, most of "
+                "them conversions between float and double that fix the results",
+}
+
 # Scaling rows: label, benchmark name prefix, how the cost should grow.
 SCALING = [
     ("VRAXSTAT", "BM_VRAXSTAT/n:{n}/nvar:1", "N"),
     ("gsl 5 statistics", "BM_gsl_float_summary/n:{n}/nvar:1", "N"),
-    ("VRAXCNVERR", "BM_VRAXCNVERR/n:{n}", "N log N"),
+    ("VRAXCNVERR", "BM_VRAXCNVERR/n:{n}", "N"),
     ("VRAXSORT", "BM_VRAXSORT/n:{n}", "N log N"),
     ("gsl index sort |x|", "BM_gsl_sort_float_index_abs/n:{n}", "N log N"),
-    ("VRAXQTIL 4 props", "BM_VRAXQTIL_middle/n:{n}", "N log N"),
+    ("VRAXQTIL 4 props", "BM_VRAXQTIL_middle/n:{n}", "N"),
     ("gsl sort + 4 quantiles", "BM_gsl_sort_quantiles_middle/n:{n}", "N log N"),
-    ("VRAXQTIL 0.05,0.2", "BM_VRAXQTIL_lower_tail/n:{n}", "N log N"),
+    ("VRAXQTIL 0.05,0.2", "BM_VRAXQTIL_lower_tail/n:{n}", "N"),
     ("VRAXSPEAR", "BM_VRAXSPEAR/n:{n}", "N log N"),
     ("gsl spearman", "BM_gsl_stats_float_spearman/n:{n}", "N log N"),
     ("VRAXHIST K=50", "BM_VRAXHIST/n:{n}/k:50", "N"),
@@ -107,6 +131,9 @@ def main():
         rows.append([export, peer, show(a), show(b), f"{ratio:.2f}" if ratio else "-",
                      f"<= {target}" if target else "-", met])
     table(rows, ["export", "peer", "ours", "peer time", "ours/peer", "target", "met"])
+    missed = [r[0] for r in rows if r[-1] == "no"]
+    for export in dict.fromkeys(missed):
+        print(f"- {export} misses its target: {MISSES.get(export, 'see bench/README.md')}.")
 
     print("\nScaling: time per call, and per element relative to N = 1000 "
           "(for N log N, per element divided by log2 N); flat means the expected growth\n")

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "random/uniform.h"
 #include "rotating_sample.h"
 #include "vraxdll.h"
 
@@ -87,6 +88,11 @@ const std::vector<Workload>& workloads() {
   static const std::vector<Workload> w = {
       // The cost of the loop and the indirect call alone, in every other count.
       {"empty_call", 100000, [] {}},
+      {"best_case_step", 100000, [] {
+         static std::uint32_t seed = 1;
+         seed = vrax::detail::next_state(seed);
+         sink_float = vrax::detail::deviate_of_state(seed);
+       }},
       {"VRAXUNIFORM", 100000, [] { sink_float = VRAXUNIFORM(&kZero, &kOne); }},
       {"gsl_minstd_uniform", 100000, [] { sink_float = static_cast<float>(gsl_rng_uniform_pos(minstd())); }},
       {"VRAXTRIANG", 100000, [] { sink_float = VRAXTRIANG(&kZero, &kTwo, &kFive); }},

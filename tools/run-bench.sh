@@ -6,6 +6,7 @@
 # raw results are kept in build/native/bench.json.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
 repetitions=${1:-5}
 filter=${2:-.}
 "$root/tools/build.sh" native >/dev/null

@@ -8,6 +8,7 @@
 # is the cost of the loop and call around each workload.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
 "$root/tools/build.sh" native >/dev/null
 bin="$root/build/native/bin/vrax_workload"
 out="$root/build/native/callgrind"

@@ -9,7 +9,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 repetitions=${1:-5}
 filter=${2:-.}
-"$root/tools/build.sh" native >/dev/null
+log="$root/build/bench-build.log"
+mkdir -p "$root/build"
+# Only the library and the benchmark programs: the tests are not needed here.
+if ! { cmake -S "$root" -B "$root/build/native" -DVRAX_BUILD_BENCH=ON &&
+       cmake --build "$root/build/native" -j "$(nproc)" --target vrax_bench; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 out="$root/build/native/bench.json"
 "$root/build/native/bin/vrax_bench" --benchmark_filter="$filter" \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \

@@ -9,7 +9,14 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh" native >/dev/null
+log="$root/build/bench-build.log"
+mkdir -p "$root/build"
+# Only the library and the benchmark programs: the tests are not needed here.
+if ! { cmake -S "$root" -B "$root/build/native" -DVRAX_BUILD_BENCH=ON &&
+       cmake --build "$root/build/native" -j "$(nproc)" --target vrax_workload; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 bin="$root/build/native/bin/vrax_workload"
 out="$root/build/native/callgrind"
 mkdir -p "$out"

@@ -7,6 +7,7 @@
 #include <gsl/gsl_randist.h>
 #include <gsl/gsl_rng.h>
 
+#include <cmath>
 #include <random>
 
 #include "random/binomial.h"
@@ -88,6 +89,19 @@ void BM_gsl_ran_bivariate_gaussian_minstd(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_gsl_ran_bivariate_gaussian_minstd);
+
+// The pair from two ziggurat normals and the same factor of the covariance.
+void BM_two_gsl_ziggurat_normals_minstd(benchmark::State& state) {
+  GslMinstd rng;
+  const double sd1 = 2.0, c12 = 0.5 * 3.0, c22 = std::sqrt(1.0 - 0.25) * 3.0;
+  for (auto _ : state) {
+    const double w1 = gsl_ran_gaussian_ziggurat(rng.get(), 1.0);
+    const double w2 = gsl_ran_gaussian_ziggurat(rng.get(), 1.0);
+    benchmark::DoNotOptimize(static_cast<float>(10.0 + sd1 * w1));
+    benchmark::DoNotOptimize(static_cast<float>(20.0 + c12 * w1 + c22 * w2));
+  }
+}
+BENCHMARK(BM_two_gsl_ziggurat_normals_minstd);
 
 void BM_VRAXBETA_2_3(benchmark::State& state) {
   seed_library();

@@ -1,7 +1,10 @@
-// The sort, quantile and histogram exports on samples of the largest size a
-// host can pass (32767), against GSL's index sort, its sort with quantiles
-// from sorted data, and its histogram, and against std::sort of an index
-// array by absolute value.
+// The sort, quantile and histogram exports on samples of 1000 values up to
+// the largest size a host can pass (32767), against GSL's index sort, its
+// sort with quantiles from sorted data, and its histogram, and against
+// std::sort of an index array by absolute value.  Each benchmark takes the
+// sample size N (and the histogram the number of classes K) as arguments,
+// so that one run shows how the cost grows; each iteration reads another
+// window of a larger pool of values.
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_histogram.h>
 #include <gsl/gsl_sort_float.h>
@@ -13,115 +16,154 @@
 #include <random>
 #include <vector>
 
+#include "rotating_sample.h"
 #include "vraxdll.h"
 
 namespace {
 
-constexpr std::int16_t kLargest = 32767;
+using vrax_bench::RotatingSample;
+constexpr std::int16_t kLargest = RotatingSample::kLargest;
 
-const std::vector<float>& sample() {
-  static const std::vector<float> x = [] {
-    std::mt19937 engine(20261222);
-    std::uniform_real_distribution<float> u(-5.0f, 15.0f);
-    std::vector<float> v(kLargest);
-    for (float& f : v) f = u(engine);
-    return v;
-  }();
-  return x;
+const RotatingSample& sample() {
+  static const RotatingSample s(20261222, -5.0f, 15.0f);
+  return s;
+}
+
+// The sample sizes of the scaling runs.
+void sizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("n");
+  for (int n : {1000, 4000, 16000, 32767}) b->Arg(n);
 }
 
 void BM_VRAXSORT(benchmark::State& state) {
-  const std::vector<float>& x = sample();
-  std::vector<float> rb(kLargest);
-  std::vector<std::int16_t> iperm(kLargest);
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  std::vector<float> rb(n);
+  std::vector<std::int16_t> iperm(n);
   for (auto _ : state) {
-    VRAXSORT(&kLargest, x.data(), rb.data(), iperm.data());
+    VRAXSORT(&n, x.x(), rb.data(), iperm.data());
+    x.next();
     benchmark::DoNotOptimize(rb.data());
     benchmark::DoNotOptimize(iperm.data());
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_VRAXSORT);
+BENCHMARK(BM_VRAXSORT)->Apply(sizes);
 
-void BM_gsl_sort_float_index(benchmark::State& state) {
-  const std::vector<float>& x = sample();
-  std::vector<std::size_t> p(kLargest);
+// GSL's index sort of the absolute values (the export orders by absolute
+// value) and the values gathered in that order.
+void BM_gsl_sort_float_index_abs(benchmark::State& state) {
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<float> a(n), rb(n);
+  std::vector<std::size_t> p(n);
   for (auto _ : state) {
-    gsl_sort_float_index(p.data(), x.data(), 1, kLargest);
+    const float* v = x.x();
+    for (std::size_t i = 0; i < n; ++i) a[i] = std::fabs(v[i]);
+    gsl_sort_float_index(p.data(), a.data(), 1, n);
+    for (std::size_t i = 0; i < n; ++i) rb[i] = v[p[i]];
+    x.next();
+    benchmark::DoNotOptimize(rb.data());
     benchmark::DoNotOptimize(p.data());
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_gsl_sort_float_index);
+BENCHMARK(BM_gsl_sort_float_index_abs)->Apply(sizes);
 
 void BM_std_sort_index_by_absolute_value(benchmark::State& state) {
-  const std::vector<float>& x = sample();
-  std::vector<std::int32_t> p(kLargest);
-  std::vector<float> rb(kLargest);
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  std::vector<std::int32_t> p(n);
+  std::vector<float> rb(n);
   for (auto _ : state) {
+    const float* v = x.x();
     std::iota(p.begin(), p.end(), 0);
-    std::sort(p.begin(), p.end(), [&](std::int32_t a, std::int32_t b) { return std::fabs(x[a]) < std::fabs(x[b]); });
-    for (int i = 0; i < kLargest; ++i) rb[i] = x[p[i]];
+    std::sort(p.begin(), p.end(), [&](std::int32_t a, std::int32_t b) { return std::fabs(v[a]) < std::fabs(v[b]); });
+    for (std::int32_t i = 0; i < n; ++i) rb[i] = v[p[i]];
+    x.next();
     benchmark::DoNotOptimize(rb.data());
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_std_sort_index_by_absolute_value);
+BENCHMARK(BM_std_sort_index_by_absolute_value)->Arg(kLargest);
 
 const std::vector<float> kMiddleProportions = {0.1f, 0.25f, 0.75f, 0.9f};
 const std::vector<float> kLowerProportions = {0.05f, 0.2f};
 
 void vraxqtil(benchmark::State& state, const std::vector<float>& qprop) {
-  const std::vector<float>& x = sample();
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::int16_t>(state.range(0));
   const auto nqprop = static_cast<std::int16_t>(qprop.size());
   std::vector<float> q(nqprop);
   for (auto _ : state) {
-    VRAXQTIL(&kLargest, x.data(), &nqprop, qprop.data(), q.data());
+    VRAXQTIL(&n, x.x(), &nqprop, qprop.data(), q.data());
+    x.next();
     benchmark::DoNotOptimize(q.data());
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 void gsl_quantiles(benchmark::State& state, const std::vector<float>& qprop) {
-  const std::vector<float>& x = sample();
-  std::vector<float> work(kLargest), q(qprop.size());
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<float> work(n), q(qprop.size());
   for (auto _ : state) {
-    std::copy(x.begin(), x.end(), work.begin());
-    gsl_sort_float(work.data(), 1, kLargest);
+    std::copy(x.x(), x.x() + n, work.begin());
+    x.next();
+    gsl_sort_float(work.data(), 1, n);
     for (std::size_t i = 0; i < qprop.size(); ++i)
-      q[i] = static_cast<float>(gsl_stats_float_quantile_from_sorted_data(work.data(), 1, kLargest, qprop[i]));
+      q[i] = static_cast<float>(gsl_stats_float_quantile_from_sorted_data(work.data(), 1, n, qprop[i]));
     benchmark::DoNotOptimize(q.data());
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_VRAXQTIL_middle(benchmark::State& state) { vraxqtil(state, kMiddleProportions); }
-BENCHMARK(BM_VRAXQTIL_middle);
+BENCHMARK(BM_VRAXQTIL_middle)->Apply(sizes);
 void BM_gsl_sort_quantiles_middle(benchmark::State& state) { gsl_quantiles(state, kMiddleProportions); }
-BENCHMARK(BM_gsl_sort_quantiles_middle);
+BENCHMARK(BM_gsl_sort_quantiles_middle)->Apply(sizes);
 void BM_VRAXQTIL_lower_tail(benchmark::State& state) { vraxqtil(state, kLowerProportions); }
-BENCHMARK(BM_VRAXQTIL_lower_tail);
+BENCHMARK(BM_VRAXQTIL_lower_tail)->Apply(sizes);
 void BM_gsl_sort_quantiles_lower_tail(benchmark::State& state) { gsl_quantiles(state, kLowerProportions); }
-BENCHMARK(BM_gsl_sort_quantiles_lower_tail);
+BENCHMARK(BM_gsl_sort_quantiles_lower_tail)->Arg(kLargest);
 
 constexpr float kLow = -3.0f, kHigh = 13.0f;
 
+// K classes at N = 32767, and N from 1000 up at K = 50.
+void histogram_sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "k"});
+  for (int k : {10, 50, 300, 3000, 30000}) b->Args({kLargest, k});
+  for (int n : {1000, 4000, 16000}) b->Args({n, 50});
+}
+
 void BM_VRAXHIST(benchmark::State& state) {
-  const std::vector<float>& x = sample();
-  const auto k = static_cast<std::int16_t>(state.range(0));
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  const auto k = static_cast<std::int16_t>(state.range(1));
   std::vector<float> div(k), tally(k);
   for (auto _ : state) {
-    VRAXHIST(&kLargest, x.data(), &kLow, &kHigh, &k, div.data(), tally.data());
+    VRAXHIST(&n, x.x(), &kLow, &kHigh, &k, div.data(), tally.data());
+    x.next();
     benchmark::DoNotOptimize(tally.data());
   }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_VRAXHIST)->Arg(10)->Arg(30000);
+BENCHMARK(BM_VRAXHIST)->Apply(histogram_sizes);
 
 // The same open-ended classes: K - 2 uniform bins, the outer two counted
 // apart.
 void BM_gsl_histogram(benchmark::State& state) {
-  const std::vector<float>& x = sample();
-  const auto k = static_cast<std::size_t>(state.range(0));
+  RotatingSample::Cursor x(sample(), static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto k = static_cast<std::size_t>(state.range(1));
   gsl_histogram* h = gsl_histogram_alloc(k - 2);
   for (auto _ : state) {
     gsl_histogram_set_ranges_uniform(h, kLow, kHigh);
     double below = 0, above = 0;
-    for (float v : x) {
+    const float* values = x.x();
+    x.next();
+    for (std::size_t i = 0; i < n; ++i) {
+      const float v = values[i];
       if (v <= kLow) below += 1;
       else if (v > kHigh) above += 1;
       else gsl_histogram_increment(h, v);
@@ -131,7 +173,8 @@ void BM_gsl_histogram(benchmark::State& state) {
     benchmark::DoNotOptimize(h->bin);
   }
   gsl_histogram_free(h);
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_gsl_histogram)->Arg(10)->Arg(30000);
+BENCHMARK(BM_gsl_histogram)->Apply(histogram_sizes);
 
 }  // namespace

@@ -11,47 +11,42 @@
 #include <cstdint>
 #include <vector>
 
+#include "rotating_sample.h"
 #include "special/inverse_distributions.h"
 #include "special/normal_distribution.h"
 #include "vraxdll.h"
 
 namespace {
 
-constexpr std::int16_t kPairs = 32767;
-
-struct SpearmanSamples {
-  std::vector<float> x, y;
-  SpearmanSamples() : x(kPairs), y(kPairs) {
-    std::uint32_t state = 99;
-    auto uniform = [&] { return static_cast<float>((state = state * 1664525u + 1013904223u) >> 8) * 0x1.0p-24f; };
-    for (int i = 0; i < kPairs; ++i) {
-      x[i] = uniform();
-      y[i] = x[i] + uniform();
-    }
-  }
-};
-
-const SpearmanSamples& samples() {
-  static const SpearmanSamples s;
+// x uniform on (0, 1) and y = x plus another uniform on (0, 1); each
+// iteration reads another window of a larger pool of pairs.
+const vrax_bench::RotatingSample& samples() {
+  static const vrax_bench::RotatingSample s(99, 0.0f, 1.0f);
   return s;
 }
 
 void BM_VRAXSPEAR(benchmark::State& state) {
-  const SpearmanSamples& s = samples();
-  const std::int16_t n = kPairs;
-  for (auto _ : state) benchmark::DoNotOptimize(VRAXSPEAR(&n, s.x.data(), s.y.data()));
-  state.SetItemsProcessed(state.iterations() * kPairs);
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  vrax_bench::RotatingSample::Cursor s(samples(), n);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(VRAXSPEAR(&n, s.x(), s.y()));
+    s.next();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_VRAXSPEAR)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VRAXSPEAR)->ArgName("n")->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 void BM_gsl_stats_float_spearman(benchmark::State& state) {
-  const SpearmanSamples& s = samples();
-  std::vector<double> work(2 * kPairs);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(gsl_stats_float_spearman(s.x.data(), 1, s.y.data(), 1, kPairs, work.data()));
-  state.SetItemsProcessed(state.iterations() * kPairs);
+  const auto n = static_cast<std::size_t>(state.range(0));
+  vrax_bench::RotatingSample::Cursor s(samples(), n);
+  std::vector<double> work(2 * n);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gsl_stats_float_spearman(s.x(), 1, s.y(), 1, n, work.data()));
+    s.next();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_gsl_stats_float_spearman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_gsl_stats_float_spearman)->ArgName("n")->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 // Probabilities across the whole range, tails included; the inverse t and
 // chi-square at the degrees of freedom of small to large samples.

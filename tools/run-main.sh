@@ -1,15 +1,39 @@
 #!/bin/sh
-# The main job: builds the native library and the 32-bit DLL, then runs the
-# example host through both, which print the same deviates for a seed.
-# tools/run-main.sh [SEED [COUNT]]
+# The main job: builds the native library and the 32-bit DLL, runs the demo
+# host vraxsim (a project-cost study) on the native library and prints its
+# report, then runs the same program, cross-built against VRAXDLL.dll, under
+# wine with the same seed and checks that it prints the same report.
+# tools/run-main.sh [vraxsim options]   (see build/native/bin/vraxsim --help)
+# Without --seed the native run takes its seed from the clock and the DLL
+# run repeats that seed.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 . "$root/tools/wine-session.sh"
 "$root/tools/build.sh" native win32 >/dev/null
-echo "== native library (libvraxdll.so)"
-"$root/build/native/bin/first_deviates" "$@"
-echo "== 32-bit DLL under wine (VRAXDLL.dll)"
+
+out="$root/build/main"
+mkdir -p "$out"
+case " $* " in *" --help "*|*" -h "*) exec "$root/build/native/bin/vraxsim" --help ;; esac
+
+echo "== vraxsim on the native library (libvraxdll.so)"
+# Standard input from /dev/null: a rank correlation of many iterations may
+# ask the console for a line, which must not hold up the job.
+"$root/build/native/bin/vraxsim" "$@" </dev/null >"$out/native.txt"
+cat "$out/native.txt"
+seed=$(sed -n 's/^seed \([0-9]*\).*/\1/p' "$out/native.txt")
+
+echo "== vraxsim on the 32-bit DLL under wine (VRAXDLL.dll), seed $seed"
 wine_start win32
 trap 'wine_stop win32' EXIT
-"$root/tools/wine-run.sh" "$root/build/win32/bin/first_deviates.exe" "$@" | tr -d '\r'
+# A later --seed wins, so the DLL run repeats the native run's seed.
+"$root/tools/wine-run.sh" "$root/build/win32/bin/vraxsim.exe" "$@" --seed "$seed" </dev/null \
+  | tr -d '\r' >"$out/win32.txt"
+sed 's/, from the clock (repeat/ (repeat/' "$out/native.txt" >"$out/native-seeded.txt"
+if cmp -s "$out/native-seeded.txt" "$out/win32.txt"; then
+  echo "the 32-bit DLL printed the same report ($(wc -l <"$out/win32.txt") lines, build/main/win32.txt)"
+else
+  echo "the reports differ:" >&2
+  diff -u "$out/native-seeded.txt" "$out/win32.txt" >&2 || true
+  exit 1
+fi

@@ -27,6 +27,18 @@ inline float clamped(float x) {
 using detail::held;
 using detail::Real;
 
+// Too many failures for R(I) (0-based i): reported, and R(I) .. R(NR) set
+// to NaN before the routine returns.
+[[gnu::noinline, gnu::cold]] void report_failures(std::int32_t nr, std::int32_t i, float* r) {
+  RoutineScope scope("RNBET");
+  E1VALI(1, i + 1);
+  E1MES(kTerminal, 2,
+        "1000 unsuccessful attempts were made to assign a beta random deviate to R(%(I1)), "
+        "since PIN and QIN are so small.  All elements of R beyond %(I1) are set to "
+        "not-a-number.");
+  std::fill(r + i, r + nr, missing_value());
+}
+
 // Johnk: X = U1^(1/PIN), Y = U2^(1/QIN), accepted when X + Y <= 1, giving
 // X/(X + Y).  With both parameters below 0.5 most powers underflow; such
 // pairs count as failures, and too many of them end the search.
@@ -47,13 +59,7 @@ using detail::Real;
       if (small && (x < kLowest || s < kLowest ||
                     std::log(static_cast<double>(x)) - std::log(static_cast<double>(s)) > lnbig)) {
         if (++failures > kFailureLimit) {
-          RoutineScope scope("RNBET");
-          E1VALI(1, i + 1);
-          E1MES(kTerminal, 2,
-                "1000 unsuccessful attempts were made to assign a beta random deviate to R(%(I1)), "
-                "since PIN and QIN are so small.  All elements of R beyond %(I1) are set to "
-                "not-a-number.");
-          std::fill(r + i, r + nr, missing_value());
+          report_failures(nr, i, r);
           return;
         }
         continue;

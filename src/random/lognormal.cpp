@@ -8,14 +8,9 @@
 
 namespace vrax {
 
-void RNLNL(std::int32_t nr, float xm, float s, float* r) {
-  // Written so that a NaN scale fails the test and is reported.
-  if (s > 0.0f && nr >= 1) {
-    RNNOA(nr, r);
-    for (std::int32_t i = 0; i < nr; ++i)
-      r[i] = static_cast<float>(std::exp(static_cast<double>(xm) + static_cast<double>(s) * r[i]));
-    return;
-  }
+namespace {
+
+[[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, float s) {
   RoutineScope scope("RNLNL");
   std::int32_t code = 1;
   E1RNGI(nr, "NR", 1, -1, code);
@@ -23,6 +18,19 @@ void RNLNL(std::int32_t nr, float xm, float s, float* r) {
     E1VALR(1, s);
     E1MES(kTerminal, 2, "The scale parameter S = %(R1), but S must be positive.");
   }
+}
+
+}  // namespace
+
+void RNLNL(std::int32_t nr, float xm, float s, float* r) {
+  // Written so that a NaN scale fails the test and is reported.
+  if (!(s > 0.0f && nr >= 1)) {
+    report_arguments(nr, s);
+    return;
+  }
+  RNNOA(nr, r);
+  for (std::int32_t i = 0; i < nr; ++i)
+    r[i] = static_cast<float>(std::exp(static_cast<double>(xm) + static_cast<double>(s) * r[i]));
 }
 
 }  // namespace vrax

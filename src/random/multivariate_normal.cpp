@@ -27,8 +27,9 @@ FactorFault factor_fault(std::int32_t k, const float* rsig, std::int32_t ldrsig)
   return {};
 }
 
-void report(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrsig,
-            std::int32_t ldr) {
+[[gnu::noinline, gnu::cold]] void report(std::int32_t nr, std::int32_t k, const float* rsig,
+                                         std::int32_t ldrsig, std::int32_t ldr) {
+  RoutineScope scope("RNMVN");
   std::int32_t code = 1;
   E1DIMC(1, nr, "NR", ldr, "LDR", code);
   E1DIMC(1, k, "K", ldrsig, "LDRSIG", code);
@@ -56,7 +57,6 @@ void RNMVN(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrs
            std::int32_t ldr) {
   // The checks do no error-stack work when every argument is valid.
   if (!(nr >= 1 && ldr >= nr && k >= 1 && ldrsig >= k) || factor_fault(k, rsig, ldrsig).i != 0) {
-    RoutineScope scope("RNMVN");
     report(nr, k, rsig, ldrsig, ldr);
     return;
   }

@@ -1,10 +1,11 @@
 // Empirical quantiles by linear interpolation between the order statistics
-// around position p(n + 1).  The order statistics come from the library's
-// quicksort, or for proportions at one end only from Hoare's selection
-// (std::nth_element) and a sort of the few positions between.
+// around position p(n + 1).  The order statistics read come from Hoare's
+// selection (std::nth_element) of just those positions, or from the library's
+// quicksort for many proportions or a sample with zeros of both signs.
 #include "stats/quantiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "errors/errors.h"
@@ -14,11 +15,6 @@
 
 namespace vrax {
 namespace {
-
-// Proportions up to this read only the smallest values, from the next one
-// on only the largest.
-constexpr float kLowerTail = 0.2f;
-constexpr float kUpperTail = 0.8f;
 
 struct OrderCheck {
   bool in_order;         // ascending, with every NaN after the last number
@@ -75,35 +71,55 @@ Position position_of(float qprop, std::int32_t ngood, bool strict) {
   return {jj, jj + 1, frac};
 }
 
-// Brings into W(1..NGOOD) the values that a full ascending sort would put at
-// every position the proportions read.
+// At most this many positions are found by selection; more proportions are
+// served by the full sort.
+constexpr std::int32_t kMostSelected = 64;
+
+// Whether W(1..N) holds zeros of both signs.  They compare equal, so which
+// of them a position receives depends on how the values were ordered: only
+// the full sort then gives its own result.
+bool has_zeros_of_both_signs(std::int32_t n, const float* w) {
+  bool negative = false, positive = false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(w[i]);
+    negative |= bits == 0x80000000u;
+    positive |= bits == 0u;
+  }
+  return negative && positive;
+}
+
+// Hoare's selection of the 0-based positions pos[a..b), ascending and inside
+// [lo, hi): the middle one first, then those on either side of it within
+// their own part, so that each level of the recursion reads W once.
+void select_positions(float* w, std::int32_t lo, std::int32_t hi, const std::int32_t* pos,
+                      std::int32_t a, std::int32_t b) {
+  while (a < b) {
+    const std::int32_t m = a + (b - a) / 2;
+    const std::int32_t p = pos[m];
+    std::nth_element(w + lo, w + p, w + hi);
+    select_positions(w, lo, p, pos, a, m);
+    lo = p + 1;
+    a = m + 1;
+  }
+}
+
+// Brings into W(1..NGOOD), which holds no NaN, the values that a full
+// ascending sort would put at every position the proportions read.
 void order_for(std::int32_t ngood, float* w, std::int32_t nqprop, const float* qprop) {
-  const auto [qmin, qmax] = std::minmax_element(qprop, qprop + nqprop);
-  if (*qmax > kLowerTail && *qmin < kUpperTail) {
+  if (2 * static_cast<std::int64_t>(nqprop) > kMostSelected || has_zeros_of_both_signs(ngood, w)) {
     SVRGN(ngood, w, w);
     return;
   }
-  std::int32_t lo = ngood, hi = 1;
+  std::int32_t pos[kMostSelected];
+  std::int32_t count = 0;
   for (std::int32_t i = 0; i < nqprop; ++i) {
     const Position at = position_of(qprop[i], ngood, false);
-    lo = std::min(lo, at.lower);
-    hi = std::max(hi, at.upper);
+    pos[count++] = at.lower - 1;
+    pos[count++] = at.upper - 1;
   }
-  float* const end = w + ngood;
-  if (*qmax <= kLowerTail) {
-    // Select the highest position first: the rest lies in the short head.
-    std::nth_element(w, w + hi - 1, end);
-    if (lo < hi) {
-      std::nth_element(w, w + lo - 1, w + hi - 1);
-      std::sort(w + lo, w + hi - 1);
-    }
-  } else {
-    std::nth_element(w, w + lo - 1, end);
-    if (lo < hi) {
-      std::nth_element(w + lo, w + hi - 1, end);
-      std::sort(w + lo, w + hi - 1);
-    }
-  }
+  std::sort(pos, pos + count);
+  count = static_cast<std::int32_t>(std::unique(pos, pos + count) - pos);
+  select_positions(w, 0, ngood, pos, 0, count);
 }
 
 }  // namespace

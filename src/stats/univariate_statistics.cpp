@@ -171,8 +171,10 @@ void raise_negative_count() {
 
 // MISOPT <= 0: a row with a missing value is left out as a whole, so one
 // count n and one sum of weights S serve every variable.  They are taken from
-// variable 1 and stored back into every column when the call ends.
-template <class Columns>
+// variable 1 and stored back into every column when the call ends.  Plain:
+// no frequency or weight column (IFRQ and IWT 0), so every row has frequency
+// SIGN and weight 1 and variable J is column J, known without asking C1WFR.
+template <bool Plain, class Columns>
 void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int32_t sign) {
   float n = k.column(1)[kCount];
   float s = k.iwt > 0 ? k.column(1)[kWeights] : n;
@@ -185,14 +187,19 @@ void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int
   const std::int32_t missing_step = k.nrow > 0 ? 1 : -1;
   for (std::int32_t i = 1; i <= rows; ++i) {
     float freq, weight;
-    std::int32_t status;
-    C1WFR(k.ido, state.invocation, k.x, k.ldx, i, sign, k.ifrq, k.iwt, k.nmrows, freq, weight, status);
-    if (status == 3) break;
-    if (status != 0) continue;
+    if constexpr (Plain) {
+      freq = static_cast<float>(sign);
+      weight = 1.0f;
+    } else {
+      std::int32_t status;
+      C1WFR(k.ido, state.invocation, k.x, k.ldx, i, sign, k.ifrq, k.iwt, k.nmrows, freq, weight, status);
+      if (status == 3) break;
+      if (status != 0) continue;
+    }
 
     bool missing = false;
     VariableColumns scan(k.ifrq, k.iwt);
-    for (std::int32_t j = 1; j <= k.nvar && !missing; ++j) missing = NANTST(k.value(i, scan.next()));
+    for (std::int32_t j = 1; j <= k.nvar && !missing; ++j) missing = NANTST(k.value(i, Plain ? j : scan.next()));
     if (missing) {
       k.nmrows += missing_step;
       continue;
@@ -220,7 +227,7 @@ void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int
     VariableColumns next_column(k.ifrq, k.iwt);
     for (std::int32_t j = 1; j <= k.nvar; ++j) {
       float* col = columns.column(j);
-      const float x = k.value(i, next_column.next());
+      const float x = k.value(i, Plain ? j : next_column.next());
       if (k.nrow > 0) update_extremes(col, columns.first(j), columns.flag(j), x);
       if (no_weight_left)
         clear_moments(col);
@@ -406,12 +413,20 @@ void U2STA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
     if (N1RTY(0) > 0) return;
 
     const std::int32_t sign = NROW < 0 ? -1 : 1;
+    // The export has no frequency or weight column: its rows need no C1WFR.
+    const bool plain = IFRQ <= 0 && IWT <= 0;
     if (MISOPT <= 0 && NVAR == 1) {
       SingleColumn single(call);
-      add_whole_rows(call, single, rows, sign);
+      if (plain)
+        add_whole_rows<true>(call, single, rows, sign);
+      else
+        add_whole_rows<false>(call, single, rows, sign);
     } else if (MISOPT <= 0) {
       StatColumns columns{call};
-      add_whole_rows(call, columns, rows, sign);
+      if (plain)
+        add_whole_rows<true>(call, columns, rows, sign);
+      else
+        add_whole_rows<false>(call, columns, rows, sign);
     } else
       add_elements(call, rows, sign);
     if (N1RTY(0) >= kFatal) return;  // a negative frequency, weight or count ended the call

@@ -100,27 +100,29 @@ TEST_F(QuantilesTest, OrderedSampleNeedsNoWorkArray) {
   EXPECT_EQ(output(), "");
 }
 
-// The selection used for proportions at one end must leave at every
-// position read the value that the full sort gives: the same proportions
-// with a middle one added (which forces the full sort) give the same values.
-TEST_F(QuantilesTest, SelectionForTheTailsAgreesWithTheFullSort) {
+// The selection of the positions read must leave at each of them the value
+// that the full sort gives.  A sample with zeros of both signs is always
+// sorted in full, and a zero's sign changes no comparison: the same sample
+// with two zeros of one sign and with one of each must agree.
+TEST_F(QuantilesTest, SelectionAgreesWithTheFullSort) {
   std::mt19937 engine(11);
-  const std::vector<std::vector<float>> tails = {
-      {0.05f, 0.2f}, {0.2f, 0.001f, 0.13f}, {0.8f, 0.95f}, {0.999f, 0.85f, 0.8f}, {0.0001f}};
-  for (std::int32_t n : {1, 2, 3, 7, 50, 333, 5000}) {
+  const std::vector<std::vector<float>> proportions = {
+      {0.05f, 0.2f}, {0.2f, 0.001f, 0.13f}, {0.8f, 0.95f}, {0.999f, 0.85f, 0.8f}, {0.0001f},
+      {0.1f, 0.25f, 0.75f, 0.9f}, {0.5f}, {0.9f, 0.5f, 0.1f, 0.5f}};
+  for (std::int32_t n : {2, 3, 7, 50, 333, 5000}) {
     std::vector<float> x(n);
     for (float& v : x) {
       const auto pick = engine() % 10;
       v = pick == 0 ? kNaN : pick < 4 ? static_cast<float>(engine() % 5) : static_cast<float>(engine() % 100000) / 7.0f;
     }
-    if (std::all_of(x.begin(), x.end(), [](float v) { return std::isnan(v); })) x[0] = 1.0f;
-    for (const std::vector<float>& tail : tails) {
-      std::vector<float> with_middle = tail;
-      with_middle.push_back(0.5f);
-      const Quantiles selected = quantiles(x, tail);
-      const Quantiles sorted = quantiles(x, with_middle);
-      for (std::size_t i = 0; i < tail.size(); ++i) {
-        ASSERT_EQ(selected.q[i], sorted.q[i]) << "n " << n << " qprop " << tail[i];
+    x[0] = x[1] = 0.0f;
+    std::vector<float> both_signs = x;
+    both_signs[0] = -0.0f;
+    for (const std::vector<float>& qprop : proportions) {
+      const Quantiles selected = quantiles(x, qprop);
+      const Quantiles sorted = quantiles(both_signs, qprop);
+      for (std::size_t i = 0; i < qprop.size(); ++i) {
+        ASSERT_EQ(selected.q[i], sorted.q[i]) << "n " << n << " qprop " << qprop[i];
         ASSERT_EQ(selected.xlo[i], sorted.xlo[i]);
         ASSERT_EQ(selected.xhi[i], sorted.xhi[i]);
       }

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Prints the side-by-side table and the scaling table from the JSON output
+of vrax_bench (run with repetitions): the median of the repetitions of each
+benchmark, our export against its peer, the ratio and its target."""
+import json
+import math
+import sys
+
+N = 32767
+
+# export, our benchmark, peer label, peer benchmark (None: no peer), target
+PAIRS = [
+    ("VRAXUNIFORM", "BM_VRAXUNIFORM", "best-case step, out of line", "BM_best_case_step", 1.5),
+    ("VRAXUNIFORM", "BM_VRAXUNIFORM", "gsl minstd uniform", "BM_gsl_minstd", None),
+    ("VRAXUNIFORM", "BM_VRAXUNIFORM", "std::minstd_rand0 uniform", "BM_std_minstd_rand0", None),
+    ("VRAXTRIANG", "BM_VRAXTRIANG", "inversion on gsl minstd", "BM_gsl_minstd_triangular_inversion", None),
+    ("VRAXSETSEED", "BM_VRAXSETSEED", "gsl_rng_set minstd", "BM_gsl_rng_set_minstd", None),
+    ("VRAXGETSEED", "BM_VRAXGETSEED", "gsl_rng_state minstd", "BM_gsl_rng_state_minstd", None),
+    ("VRAXNORMAL", "BM_VRAXNORMAL", "gsl_ran_gaussian_ziggurat", "BM_gsl_ran_gaussian_ziggurat_minstd", 0.85),
+    ("VRAXNORMAL", "BM_VRAXNORMAL", "std::normal_distribution", "BM_std_normal_distribution_minstd_rand0", None),
+    ("VRAXLOGNORMAL", "BM_VRAXLOGNORMAL_1_1", "gsl_ran_lognormal", "BM_gsl_ran_lognormal_minstd", None),
+    ("VRAXBETA(2,3)", "BM_VRAXBETA_2_3", "gsl_ran_beta", "BM_gsl_ran_beta_2_3_minstd", 1.0),
+    ("VRAXYESNO(0.3)", "BM_VRAXYESNO_0_3", "gsl_ran_bernoulli", "BM_gsl_ran_bernoulli_0_3_minstd", 0.5),
+    ("VRAXGEOMETRIC(0.5)", "BM_VRAXGEOMETRIC_0_5", "gsl_ran_geometric", "BM_gsl_ran_geometric_0_5_minstd", 0.5),
+    ("VRAXCRNORMAL", "BM_VRAXCRNORMAL", "two ziggurat normals", "BM_two_gsl_ziggurat_normals_minstd", 1.0),
+    ("VRAXCRNORMAL", "BM_VRAXCRNORMAL", "gsl_ran_bivariate_gaussian", "BM_gsl_ran_bivariate_gaussian_minstd", None),
+    ("(RNBIN n=1000)", "BM_RNBIN_1000_0_3", "gsl_ran_binomial", "BM_gsl_ran_binomial_1000_0_3_minstd", None),
+    ("VRAXSTAT", f"BM_VRAXSTAT/n:{N}/nvar:1", "gsl float 5 statistics", f"BM_gsl_float_summary/n:{N}/nvar:1", 0.2),
+    ("VRAXSTAT nvar=8", f"BM_VRAXSTAT/n:{N}/nvar:8", "gsl float 5 statistics", f"BM_gsl_float_summary/n:{N}/nvar:8", 0.2),
+    ("VRAXQTIL 4 props", f"BM_VRAXQTIL_middle/n:{N}", "gsl_sort_float + 4 quantiles", f"BM_gsl_sort_quantiles_middle/n:{N}", 0.5),
+    ("VRAXQTIL 0.05,0.2", f"BM_VRAXQTIL_lower_tail/n:{N}", "gsl_sort_float + 2 quantiles", f"BM_gsl_sort_quantiles_lower_tail/{N}", 0.5),
+    ("VRAXSORT", f"BM_VRAXSORT/n:{N}", "gsl_sort_float_index on abs(x)", f"BM_gsl_sort_float_index_abs/n:{N}", 0.8),
+    ("VRAXSORT", f"BM_VRAXSORT/n:{N}", "std::sort of an index by abs(x)", f"BM_std_sort_index_by_absolute_value/{N}", None),
+    ("VRAXSPEAR", f"BM_VRAXSPEAR/n:{N}", "gsl_stats_float_spearman", f"BM_gsl_stats_float_spearman/n:{N}", 0.7),
+    ("VRAXHIST K=50", f"BM_VRAXHIST/n:{N}/k:50", "gsl histogram K=50", f"BM_gsl_histogram/n:{N}/k:50", 1.2),
+    ("VRAXHIST K=30000", f"BM_VRAXHIST/n:{N}/k:30000", "VRAXHIST K=50", f"BM_VRAXHIST/n:{N}/k:50", 2.0),
+    ("VRAXHIST K=30000", f"BM_VRAXHIST/n:{N}/k:30000", "gsl histogram K=30000", f"BM_gsl_histogram/n:{N}/k:30000", None),
+    ("VRAXCNVERR", f"BM_VRAXCNVERR/n:{N}", "none", None, None),
+]
+
+# Why a target is missed, printed under the table for each row that misses
+# it; bench/README.md gives the figures.
+MISSES = {
+    "VRAXUNIFORM": "the export is the best-case step plus a call through the library's "
+                   "symbol table, the check for a first call and A + (B - A) U in double; "
+                   "within the noise of this machine the ratio moves between 1.4 and 1.7",
+    "VRAXNORMAL": "Kinderman and Ramage leave the main region for U >= 0.884, 11.6 % of "
+                  "deviates, each a mispredicted branch and a log or exp, where the "
+                  "ziggurat leaves its rectangles far less often; in instructions the "
+                  "export is below the ziggurat",
+    "VRAXBETA(2,3)": "Cheng's BB takes about half its instructions in the double log and "
+                     "exp of the C library, an exp and one or more logs per attempt, which "
+                     "the method and the bit-identical results require",
+    "VRAXYESNO(0.3)": "half of gsl_ran_bernoulli is below the best-case uniform step alone; "
+                      "the export is one step and one comparison",
+    "VRAXGEOMETRIC(0.5)": "inversion takes one double log and one division per deviate, "
+                          "which fix the deviates; they are most of its cost",
+    "VRAXCRNORMAL": "two Kinderman-Ramage normals (see VRAXNORMAL) and the product by "
+                    "the factor, against two ziggurat normals",
+    "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
+                "in double and rounded to float, about 110 instructions a row, most of "
+                "them conversions between float and double that fix the results",
+}
+
+# Scaling rows: label, benchmark name prefix, how the cost should grow.
+SCALING = [
+    ("VRAXSTAT", "BM_VRAXSTAT/n:{n}/nvar:1", "N"),
+    ("gsl 5 statistics", "BM_gsl_float_summary/n:{n}/nvar:1", "N"),
+    ("VRAXCNVERR", "BM_VRAXCNVERR/n:{n}", "N"),
+    ("VRAXSORT", "BM_VRAXSORT/n:{n}", "N log N"),
+    ("gsl index sort abs(x)", "BM_gsl_sort_float_index_abs/n:{n}", "N log N"),
+    ("VRAXQTIL 4 props", "BM_VRAXQTIL_middle/n:{n}", "N"),
+    ("gsl sort + 4 quantiles", "BM_gsl_sort_quantiles_middle/n:{n}", "N log N"),
+    ("VRAXQTIL 0.05,0.2", "BM_VRAXQTIL_lower_tail/n:{n}", "N"),
+    ("VRAXSPEAR", "BM_VRAXSPEAR/n:{n}", "N log N"),
+    ("gsl spearman", "BM_gsl_stats_float_spearman/n:{n}", "N log N"),
+    ("VRAXHIST K=50", "BM_VRAXHIST/n:{n}/k:50", "N"),
+    ("gsl histogram K=50", "BM_gsl_histogram/n:{n}/k:50", "N"),
+]
+SIZES = [1000, 4000, 16000, 32767]
+CLASSES = [10, 50, 300, 3000, 30000]
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    times, single = {}, {}
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    for b in data["benchmarks"]:
+        ns = b["cpu_time"] * scale[b["time_unit"]]
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                times[name] = ns
+        else:
+            single.setdefault(name, []).append(ns)
+    for name, values in single.items():  # no repetitions: the one run
+        times.setdefault(name, sorted(values)[len(values) // 2])
+    return data.get("context", {}), times
+
+
+def show(ns):
+    if ns is None:
+        return "-"
+    for unit, size in (("ms", 1e6), ("us", 1e3)):
+        if ns >= size:
+            return f"{ns / size:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def table(rows, header):
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+
+
+def main():
+    context, times = load(sys.argv[1])
+    print(f"{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs, "
+          f"load {' '.join(f'{v:.1f}' for v in context.get('load_avg', []))}; "
+          "median cpu time of the repetitions\n")
+    rows = []
+    for export, ours, peer, theirs, target in PAIRS:
+        a = times.get(ours)
+        b = times.get(theirs) if theirs else None
+        ratio = a / b if a is not None and b else None
+        met = "-" if target is None or ratio is None else ("yes" if ratio <= target else "no")
+        rows.append([export, peer, show(a), show(b), f"{ratio:.2f}" if ratio else "-",
+                     f"<= {target}" if target else "-", met])
+    table(rows, ["export", "peer", "ours", "peer time", "ours/peer", "target", "met"])
+    missed = [r[0] for r in rows if r[-1] == "no"]
+    for export in dict.fromkeys(missed):
+        print(f"- {export} misses its target: {MISSES.get(export, 'see bench/README.md')}.")
+
+    print("\nScaling: time per call, and per element relative to N = 1000 "
+          "(for N log N, per element divided by log2 N); flat means the expected growth\n")
+    rows = []
+    for label, pattern, growth in SCALING:
+        t = [times.get(pattern.format(n=n)) for n in SIZES]
+        if t[0] is None:
+            continue
+        unit = lambda n, v: v / n / (math.log2(n) if growth == "N log N" else 1.0)
+        base = unit(SIZES[0], t[0])
+        rel = [f"{unit(n, v) / base:.2f}" if v is not None else "-" for n, v in zip(SIZES, t)]
+        per = [f"{v / n:.3g}" if v is not None else "-" for n, v in zip(SIZES, t)]
+        rows.append([label, growth] + [show(v) for v in t] + [" ".join(per), " ".join(rel)])
+    table(rows, ["routine", "growth"] + [f"N={n}" for n in SIZES] + ["ns per element", "relative"])
+
+    print(f"\nVRAXHIST at N = {N}: time per call by number of classes K\n")
+    rows = []
+    for label, pattern in (("VRAXHIST", "BM_VRAXHIST/n:%d/k:{k}" % N), ("gsl histogram", "BM_gsl_histogram/n:%d/k:{k}" % N)):
+        rows.append([label] + [show(times.get(pattern.format(k=k))) for k in CLASSES])
+    table(rows, ["routine"] + [f"K={k}" for k in CLASSES])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,111 @@
+# Checks of the vraxsim program (through EMULATOR when cross-built):
+#   MODE=report   run with ARGS ("|"-separated); standard output must equal
+#                 EXPECTED and, with EXPECTED_SVG, the picture written by
+#                 --svg must equal that file byte for byte
+#   MODE=options  bad command lines fail with status 2 and their message;
+#                 --help succeeds; an SVG file that cannot be written fails
+#   MODE=clock    a run without --seed prints its clock seed, and a run with
+#                 that seed prints the same report
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+
+function(run_vraxsim status_var out_var err_var)
+  execute_process(COMMAND ${emulator} ${PROGRAM} ${ARGN}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 300)
+  string(REPLACE "\r\n" "\n" out "${out}")
+  set(${status_var} "${status}" PARENT_SCOPE)
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${err_var} "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same label expected_file actual)
+  file(READ ${expected_file} expected)
+  if(NOT actual STREQUAL expected)
+    get_filename_component(name ${expected_file} NAME)
+    file(WRITE ${WORK_DIR}/actual-${name} "${actual}")
+    execute_process(COMMAND diff -u ${expected_file} ${WORK_DIR}/actual-${name}
+                    OUTPUT_VARIABLE difference)
+    message(FATAL_ERROR "${label} differs from ${expected_file}:\n${difference}")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "report")
+  string(REPLACE "|" ";" args "${ARGS}")
+  if(EXPECTED_SVG)
+    get_filename_component(svg_name ${EXPECTED_SVG} NAME)
+    set(svg ${WORK_DIR}/${svg_name})
+    file(REMOVE ${svg})
+    list(APPEND args --svg ${svg})
+  endif()
+  run_vraxsim(status out err ${args})
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "exit status ${status}, expected 0:\n${out}${err}")
+  endif()
+  expect_same("the report" ${EXPECTED} "${out}")
+  if(EXPECTED_SVG)
+    file(READ ${svg} picture)
+    expect_same("the picture" ${EXPECTED_SVG} "${picture}")
+  endif()
+
+elseif(MODE STREQUAL "options")
+  # case name | arguments (comma-separated) | text the message must contain
+  set(cases
+    "no value|--seed|--seed needs a value"
+    "seed zero|--seed,0|--seed must be a whole number from 1 to 2147483646 (got '0')"
+    "seed too large|--seed=2147483647|--seed must be a whole number from 1 to 2147483646"
+    "seed not a number|--seed,12x|--seed must be a whole number from 1 to 2147483646 (got '12x')"
+    "too few iterations|--iterations,99|--iterations must be a whole number from 100 to 32767 (got '99')"
+    "too many iterations|--iterations=32768|--iterations must be a whole number from 100 to 32767"
+    "tolerance one|--tolerance,1|--tolerance must be a number above 0 and below 1 (got '1')"
+    "tolerance not a number|--tolerance=abc|--tolerance must be a number above 0 and below 1"
+    "empty file name|--svg=|--svg needs a file name"
+    "unknown option|--seeds,3|unknown option (got '--seeds')"
+    "stray argument|5000|unknown argument (got '5000')")
+  foreach(case ${cases})
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 name)
+    list(GET fields 1 arg_text)
+    list(GET fields 2 message)
+    string(REPLACE "," ";" args "${arg_text}")
+    run_vraxsim(status out err ${args})
+    if(NOT status STREQUAL "2")
+      message(FATAL_ERROR "${name}: exit status ${status}, expected 2")
+    endif()
+    string(FIND "${err}" "vraxsim: ${message}" at)
+    string(FIND "${err}" "usage: vraxsim" usage_at)
+    if(at LESS 0 OR usage_at LESS 0 OR NOT out STREQUAL "")
+      message(FATAL_ERROR "${name}: expected 'vraxsim: ${message}' and the usage line on "
+                          "standard error only, got:\n${err}\nstandard output:\n${out}")
+    endif()
+  endforeach()
+
+  run_vraxsim(status out err --help)
+  string(FIND "${out}" "--iterations N  number of iterations, 100 to 32767 (default 5000)" at)
+  if(NOT status STREQUAL "0" OR at LESS 0)
+    message(FATAL_ERROR "--help: exit status ${status}, output:\n${out}")
+  endif()
+
+  run_vraxsim(status out err --seed 1 --iterations 100 --svg ${WORK_DIR}/no-such-folder/x.svg)
+  string(FIND "${err}" "vraxsim: cannot write " at)
+  if(NOT status STREQUAL "1" OR at LESS 0)
+    message(FATAL_ERROR "unwritable SVG: exit status ${status}, standard error:\n${err}")
+  endif()
+  message(STATUS "bad options are refused with their messages")
+
+elseif(MODE STREQUAL "clock")
+  run_vraxsim(status first err --iterations 100)
+  string(REGEX MATCH "\nseed ([0-9]+), from the clock \\(repeat the run with --seed ([0-9]+)\\)\n"
+         line "${first}")
+  if(NOT status STREQUAL "0" OR NOT line OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+    message(FATAL_ERROR "no clock seed line in:\n${first}")
+  endif()
+  set(seed ${CMAKE_MATCH_1})
+  run_vraxsim(status again err --iterations 100 --seed ${seed})
+  string(REPLACE ", from the clock (repeat" " (repeat" first "${first}")
+  if(NOT status STREQUAL "0" OR NOT again STREQUAL first)
+    message(FATAL_ERROR "the run with --seed ${seed} differs:\n${again}\nfrom:\n${first}")
+  endif()
+  message(STATUS "clock seed ${seed} repeats")
+
+else()
+  message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()

@@ -1,0 +1,137 @@
+/* The text report of a vraxsim run: seed, inputs, the statistics and
+   quantiles of the cost, a histogram drawn with bars of '#', the inputs
+   ranked by rank correlation, and the convergence table. */
+#include "report.h"
+
+#include <math.h>
+
+enum { BAR_WIDTH = 50 };
+
+int converged_from(const Results *results, float tolerance) {
+  int i = results->checkpoints;
+  while (i > 0 && results->change[i - 1] < tolerance) --i;
+  return i < results->checkpoints ? i : -1;
+}
+
+static const float *column_stat(const Results *results, int column) {
+  return results->stat + (size_t)column * STAT_ROWS;
+}
+
+static void bar(FILE *out, char mark, double length) {
+  int i, n = (int)(length + 0.5);
+  for (i = 0; i < n; ++i) fputc(mark, out);
+}
+
+static void print_inputs(FILE *out, const Results *results) {
+  int i;
+  fprintf(out, "Inputs%-28s%-32s%12s%12s\n", "", "distribution", "mean", "sd");
+  for (i = 0; i < INPUT_COUNT; ++i) {
+    const float *s = column_stat(results, i);
+    fprintf(out, "  %-32s%-32s%12.4f%12.4f\n", study_inputs[i].name, study_inputs[i].law,
+            (double)s[STAT_MEAN], (double)s[STAT_SD]);
+  }
+}
+
+static void print_statistics(FILE *out, const Results *results) {
+  const float *s = column_stat(results, COST_COLUMN);
+  fprintf(out, "Project cost (thousands)\n");
+  fprintf(out, "  %-34s%12.3f\n", "mean", (double)s[STAT_MEAN]);
+  fprintf(out, "  %-34s%12.3f\n", "standard deviation", (double)s[STAT_SD]);
+  fprintf(out, "  %-34s%12.4f\n", "skewness", (double)s[STAT_SKEWNESS]);
+  fprintf(out, "  %-34s%12.4f\n", "excess kurtosis", (double)s[STAT_KURTOSIS]);
+  fprintf(out, "  %-34s%12.3f\n", "minimum", (double)s[STAT_MIN]);
+  fprintf(out, "  %-34s%12.3f\n", "maximum", (double)s[STAT_MAX]);
+  fprintf(out, "  %-34s%12.5f\n", "coefficient of variation", (double)s[STAT_CV]);
+  fprintf(out, "  %-34s%12.0f\n", "iterations used", (double)s[STAT_COUNT]);
+  fprintf(out, "  %-34s%12.3f to %.3f\n", "95 % confidence limits, mean", (double)s[STAT_MEAN_LOW],
+          (double)s[STAT_MEAN_HIGH]);
+  fprintf(out, "  %-34s%12.3f to %.3f\n", "95 % confidence limits, sd",
+          sqrt((double)s[STAT_VAR_LOW]), sqrt((double)s[STAT_VAR_HIGH]));
+}
+
+static void print_quantiles(FILE *out, const Results *results) {
+  int i;
+  fprintf(out, "Quantiles of the cost\n ");
+  for (i = 0; i < QUANTILE_COUNT; ++i) {
+    char label[8];
+    snprintf(label, sizeof label, "P%d", (int)(study_quantile_levels[i] * 100.0 + 0.5));
+    fprintf(out, "%11s", label);
+  }
+  fprintf(out, "\n ");
+  for (i = 0; i < QUANTILE_COUNT; ++i) fprintf(out, "%11.2f", (double)results->quantiles[i]);
+  fprintf(out, "\n");
+}
+
+static void print_histogram(FILE *out, const Results *results) {
+  const double width = ((double)results->hist_high - results->hist_low) / (results->classes - 2);
+  float largest = 0.0f;
+  int i;
+  for (i = 0; i < results->classes; ++i) {
+    if (results->tally[i] > largest) largest = results->tally[i];
+  }
+  fprintf(out, "Histogram of the cost (class width %g)\n", width);
+  for (i = 0; i < results->classes; ++i) {
+    char label[48];
+    if (i == 0) {
+      snprintf(label, sizeof label, "<= %.1f", (double)results->hist_low);
+    } else if (i == results->classes - 1) {
+      snprintf(label, sizeof label, "> %.1f", (double)results->hist_high);
+    } else {
+      snprintf(label, sizeof label, "%.1f - %.1f", results->hist_low + (i - 1) * width,
+               results->hist_low + i * width);
+    }
+    fprintf(out, "  %17s %6.0f |", label, (double)results->tally[i]);
+    bar(out, '#', largest > 0.0f ? BAR_WIDTH * (double)results->tally[i] / largest : 0.0);
+    fprintf(out, "\n");
+  }
+}
+
+static void print_ranking(FILE *out, const Results *results) {
+  int rank;
+  fprintf(out, "Inputs ranked by rank correlation with the cost (Spearman)\n");
+  for (rank = 1; rank <= INPUT_COUNT; ++rank) {
+    const int k = INPUT_COUNT - rank; /* sorted by increasing size */
+    const float rho = results->rho_by_size[k];
+    fprintf(out, "  %d. %-32s%+8.4f ", rank, study_inputs[results->rho_order[k] - 1].name,
+            (double)rho);
+    bar(out, rho < 0.0f ? '-' : '+', BAR_WIDTH * fabs((double)rho));
+    fprintf(out, "\n");
+  }
+}
+
+static void print_convergence(FILE *out, const RunInfo *run, const Results *results) {
+  const int from = converged_from(results, run->tolerance);
+  int i;
+  fprintf(out,
+          "Convergence: largest change of the sd, mean and P10/P25/P75/P90 of the cost\n"
+          "since the previous checkpoint, in standard deviations (* above tolerance)\n");
+  for (i = 0; i < results->checkpoints; ++i) {
+    fprintf(out, "  %6d %10.5f%s\n", results->checkpoint_at[i], (double)results->change[i],
+            results->change[i] < run->tolerance ? "" : "  *");
+  }
+  if (from >= 0) {
+    fprintf(out, "  below the tolerance %g from %d iterations on\n", (double)run->tolerance,
+            results->checkpoint_at[from]);
+  } else {
+    fprintf(out, "  not below the tolerance %g at %d iterations: run more iterations\n",
+            (double)run->tolerance, results->checkpoint_at[results->checkpoints - 1]);
+  }
+}
+
+void report_print(FILE *out, const RunInfo *run, const Sample *sample, const Results *results) {
+  fprintf(out, "vraxsim: project cost study, %d iterations\n", sample->iterations);
+  fprintf(out, "seed %ld%s (repeat the run with --seed %ld)\n\n", (long)run->seed,
+          run->clock_seed ? ", from the clock" : "", (long)run->seed);
+  print_inputs(out, results);
+  fprintf(out, "\n");
+  print_statistics(out, results);
+  fprintf(out, "\n");
+  print_quantiles(out, results);
+  fprintf(out, "\n");
+  print_histogram(out, results);
+  fprintf(out, "\n");
+  print_ranking(out, results);
+  fprintf(out, "\n");
+  print_convergence(out, run, results);
+  fprintf(out, "\nstream seed after the run: %ld\n", (long)run->final_state);
+}

@@ -10,10 +10,13 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 . "$root/tools/wine-session.sh"
-"$root/tools/build.sh" native win32 >/dev/null
-
 out="$root/build/main"
 mkdir -p "$out"
+# The build's own output goes to a log, shown only when the build fails.
+if ! "$root/tools/build.sh" native win32 >"$out/build.log" 2>&1; then
+  cat "$out/build.log" >&2
+  exit 1
+fi
 case " $* " in *" --help "*|*" -h "*) exec "$root/build/native/bin/vraxsim" --help ;; esac
 
 echo "== vraxsim on the native library (libvraxdll.so)"

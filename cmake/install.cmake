@@ -35,11 +35,6 @@ endif()
 if(VRAX_BUILD_TESTS)
   # Installs this build into a fresh prefix, then configures, builds and
   # runs the consumer in tests/install against the installed package.
-  if(CMAKE_CROSSCOMPILING)
-    string(REPLACE ";" "|" vrax_install_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
-  else()
-    set(vrax_install_emulator "")
-  endif()
   add_test(NAME install.consumer
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
             -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
@@ -48,6 +43,6 @@ if(VRAX_BUILD_TESTS)
             -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
             -DWINDOWS=${WIN32}
             "-DC_FLAGS=${CMAKE_C_FLAGS}" "-DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
-            -DEMULATOR=${vrax_install_emulator}
+            -DEMULATOR=${VRAX_EMULATOR_ARG}
             -P ${PROJECT_SOURCE_DIR}/tests/install/check_install.cmake)
 endif()

@@ -1,0 +1,147 @@
+/*
+ * vrax.h - the modern C interface of VRAXDLL: explicit streams, array fills,
+ * counts of any size, errors returned, safe in threads.
+ *
+ * It is exported by the same library files as the sixteen exports of
+ * vraxdll.h (libvraxdll.so, VRAXDLL.dll) and runs on the same code, so a
+ * fill gives exactly the deviates that as many calls of its export would.
+ *
+ * Conventions:
+ * - C linkage; scalars by value, arrays and outputs by pointer.  On 32-bit
+ *   Windows every function is stdcall, exported undecorated at a fixed
+ *   ordinal from 17 on (see docs/reference.md).
+ * - Every function except vrax_version and vrax_error_text returns a status
+ *   code of the table below.  On an error nothing is written to the outputs,
+ *   the stream is unchanged, nothing is printed and the process goes on;
+ *   vrax_error_text gives the report.
+ * - Nothing is shared between calls on different streams: any number of
+ *   threads may call these functions at once, each with its own stream.
+ *   The error text is kept per thread.
+ */
+#ifndef VRAX_H
+#define VRAX_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define VRAX_VERSION_MAJOR 1
+#define VRAX_VERSION_MINOR 1
+#define VRAX_VERSION_PATCH 0
+#define VRAX_VERSION_STRING "1.1.0"
+
+#ifndef VRAX_CALL
+#if defined(_WIN32) && !defined(_WIN64)
+#define VRAX_CALL __stdcall
+#else
+#define VRAX_CALL
+#endif
+#endif
+
+#ifndef VRAX_API
+#if defined(VRAX_BUILDING_LIBRARY) && !defined(_WIN32)
+#define VRAX_API __attribute__((visibility("default")))
+#else
+#define VRAX_API
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes. */
+enum {
+  VRAX_OK = 0,     /* success (a warning, if any, left its text) */
+  VRAX_EARG = 1,   /* an argument outside its domain, NaN where a number is needed, a null pointer */
+  VRAX_ECOUNT = 2, /* a count outside its range */
+  VRAX_ESTATE = 3, /* a stream state outside 1 to 2147483646, e.g. a zero-filled vrax_stream */
+  VRAX_ENOMEM = 4, /* storage that cannot be obtained */
+  VRAX_EFAIL = 5   /* a method that failed for valid input */
+};
+
+/* "1.1.0": the version of this header and of vraxdll.h. */
+VRAX_API const char *VRAX_CALL vrax_version(void);
+
+/* Copies the report of the calling thread's last error or warning (its
+   records joined by '\n', without the stop line) with snprintf semantics:
+   at most size - 1 characters and a NUL, nothing with size 0; returns the
+   full length without the NUL (0 when there is none).  Every other call
+   first clears the thread's text. */
+VRAX_API size_t VRAX_CALL vrax_error_text(char *buffer, size_t size);
+
+/* ---- Streams ----------------------------------------------------------
+   The generator is the multiplicative congruential one of the sixteen
+   exports (multiplier 16807, modulus 2^31 - 1, period 2^31 - 2); its whole
+   state is one integer, the value VRAXGETSEED returns and VRAXSETSEED
+   accepts. */
+typedef struct vrax_stream {
+  int32_t state;
+} vrax_stream;
+
+/* seed 1 to 2147483646 becomes the state; any other seed is VRAX_ESTATE. */
+VRAX_API int32_t VRAX_CALL vrax_stream_init(vrax_stream *s, int32_t seed);
+/* A well-spread state for any key (a replication number, say):
+   1 + splitmix64(key) mod 2147483646 (see docs/reference.md). */
+VRAX_API int32_t VRAX_CALL vrax_stream_from_key(vrax_stream *s, uint64_t key);
+/* Moves the stream k uniforms ahead (back for k < 0) in O(log |k|). */
+VRAX_API int32_t VRAX_CALL vrax_stream_jump(vrax_stream *s, int64_t k);
+
+/* ---- Fills ------------------------------------------------------------
+   Each writes n deviates, bit-identical to n successive calls of its export
+   from the same state, and leaves s->state where those calls leave the
+   seed.  0 <= n <= 2147483647 (else VRAX_ECOUNT); with n = 0 the
+   parameters are checked, nothing is written and the arrays may be null. */
+VRAX_API int32_t VRAX_CALL vrax_uniform(vrax_stream *s, int64_t n, float a, float b, float *out);
+VRAX_API int32_t VRAX_CALL vrax_triangular(vrax_stream *s, int64_t n, float a, float c, float b,
+                                           float *out);
+VRAX_API int32_t VRAX_CALL vrax_normal(vrax_stream *s, int64_t n, float mean, float sd, float *out);
+VRAX_API int32_t VRAX_CALL vrax_lognormal(vrax_stream *s, int64_t n, float mean, float sd,
+                                          float *out);
+VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream *s, int64_t n, float p, float q, float *out);
+VRAX_API int32_t VRAX_CALL vrax_geometric(vrax_stream *s, int64_t n, float p, int32_t *out);
+VRAX_API int32_t VRAX_CALL vrax_yes_no(vrax_stream *s, int64_t n, float p, int32_t *out);
+VRAX_API int32_t VRAX_CALL vrax_correlated_normals(vrax_stream *s, int64_t n, float mean1,
+                                                   float sd1, float mean2, float sd2, float corr,
+                                                   float *z1, float *z2);
+
+/* ---- Reductions -------------------------------------------------------
+   Any count from 1 to 2147483647 (vrax_spearman from 0), computed in double
+   precision; NaN values are missing.  The definitions are those of the
+   sixteen exports.  Each has a twin for double data (_f64). */
+
+/* 15 rows per variable (column j at stat[15 * j]), in the layout of
+   VRAXSTAT; 0 < confidence < 100 (percent) gives the limits (rows 11-14),
+   confidence <= 0 leaves them NaN; row 15 is NaN. */
+VRAX_API int32_t VRAX_CALL vrax_statistics(int64_t nrow, int32_t nvar, const float *x, int64_t ldx,
+                                           double confidence, double *stat);
+VRAX_API int32_t VRAX_CALL vrax_statistics_f64(int64_t nrow, int32_t nvar, const double *x,
+                                               int64_t ldx, double confidence, double *stat);
+/* k classes including the two open ones, as VRAXHIST: x <= lo, k - 2 equal
+   classes open on the left, x > hi.  Exact counts. */
+VRAX_API int32_t VRAX_CALL vrax_histogram(int64_t n, const float *x, int32_t k, float lo, float hi,
+                                          int64_t *counts);
+VRAX_API int32_t VRAX_CALL vrax_histogram_f64(int64_t n, const double *x, int32_t k, double lo,
+                                              double hi, int64_t *counts);
+/* q[i]: the value at position p[i] (n + 1) of the ordered sample. */
+VRAX_API int32_t VRAX_CALL vrax_quantiles(int64_t n, const float *x, int32_t nprop, const double *p,
+                                          double *q);
+VRAX_API int32_t VRAX_CALL vrax_quantiles_f64(int64_t n, const double *x, int32_t nprop,
+                                              const double *p, double *q);
+/* Magnitude order, with a 0-based permutation: sorted[i] = x[perm[i]]. */
+VRAX_API int32_t VRAX_CALL vrax_sort(int64_t n, const float *x, float *sorted, int64_t *perm);
+VRAX_API int32_t VRAX_CALL vrax_sort_f64(int64_t n, const double *x, double *sorted, int64_t *perm);
+/* Spearman's rank correlation with midranks and tie corrections; n <= 1
+   gives NaN with VRAX_OK. */
+VRAX_API int32_t VRAX_CALL vrax_spearman(int64_t n, const float *x, const float *y, double *rho);
+VRAX_API int32_t VRAX_CALL vrax_spearman_f64(int64_t n, const double *x, const double *y,
+                                             double *rho);
+/* The convergence measure of VRAXCNVERR: x[0 .. n-m-1] against x[0 .. n-1]. */
+VRAX_API int32_t VRAX_CALL vrax_convergence(int64_t m, int64_t n, const float *x, double *result);
+VRAX_API int32_t VRAX_CALL vrax_convergence_f64(int64_t m, int64_t n, const double *x,
+                                                double *result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VRAX_H */

@@ -1,8 +1,6 @@
 // The sampling exports: one deviate each from the normal, lognormal, beta,
 // geometric and yes/no samplers, and a correlated pair of normal deviates.
 // Each converts the host's parameters and asks its sampler for one deviate.
-#include <cmath>
-
 #include "random/beta.h"
 #include "random/binomial.h"
 #include "random/geometric.h"
@@ -19,15 +17,11 @@ extern "C" {
   return y;
 }
 
-// RSIG = [SD1, CORR SD2; 0, sqrt(1 - CORR^2) |SD2|], the factor of the
-// covariance matrix of the pair.
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, const float* XMEAN2,
                                         const float* SD2, const float* CORR, float* Z1, float* Z2) {
-  const double corr = *CORR, sd2 = *SD2;
-  const float rsig[4] = {*SD1, 0.0f, static_cast<float>(corr * sd2),
-                         static_cast<float>(std::sqrt((1.0 - corr * corr) * sd2 * sd2))};
+  const vrax::detail::BivariateFactor factor = vrax::detail::bivariate_factor(*SD1, *SD2, *CORR);
   float w[2];
-  vrax::RNMVN(1, 2, rsig, 2, w, 1);
+  vrax::RNMVN(1, 2, factor.rsig, 2, w, 1);
   *Z1 = static_cast<float>(static_cast<double>(*XMEAN1) + w[0]);
   *Z2 = static_cast<float>(static_cast<double>(*XMEAN2) + w[1]);
   return 1;
@@ -42,14 +36,9 @@ extern "C" {
 // XMEAN and SD are the mean and standard deviation of the lognormal quantity
 // itself: MU = ln(XMEAN) - ln(1 + CV^2)/2 and SIGMA = sqrt(ln(1 + CV^2)).
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXLOGNORMAL(const float* XMEAN, const float* SD) {
-  const double xmean = *XMEAN;
-  const double cv = *SD / xmean;
-  const double spread = std::log(1.0 + cv * cv);
-  const float t = static_cast<float>(-0.5 * spread);
-  const float mu = static_cast<float>(std::log(xmean) + t);
-  const float sigma = static_cast<float>(std::sqrt(spread));
+  const vrax::detail::LognormalParameters normal = vrax::detail::lognormal_parameters(*XMEAN, *SD);
   float y;
-  vrax::RNLNL(1, mu, sigma, &y);
+  vrax::RNLNL(1, normal.mu, normal.sigma, &y);
   return y;
 }
 

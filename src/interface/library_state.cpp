@@ -23,7 +23,6 @@ void reset_library_state() {
   reset_gamma_state();
   reset_inverse_t_state();
   reset_univariate_state();
-  reset_normal_state();
   reset_beta_state();
   reset_binomial_state();
   reset_geometric_state();

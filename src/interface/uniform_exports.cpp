@@ -1,7 +1,6 @@
 // The exports of the uniform stream: seed, query, uniform and triangular
 // deviates.
-#include <cmath>
-
+#include "random/triangular.h"
 #include "random/uniform.h"
 #include "vraxdll.h"
 
@@ -16,19 +15,12 @@ VRAX_API int32_t VRAX_CALL VRAXGETSEED(void) {
 }
 
 VRAX_API float VRAX_CALL VRAXUNIFORM(const float* A, const float* B) {
-  const double a = *A, b = *B;
-  return static_cast<float>(a + (b - a) * vrax::R1UNIF());
+  return vrax::detail::scaled_uniform(*A, *B, vrax::R1UNIF());
 }
 
-// Inversion of the triangular distribution function with lower limit A,
-// mode C and upper limit B.
 VRAX_API float VRAX_CALL VRAXTRIANG(const float* A, const float* C, const float* B) {
-  const double a = *A, c = *C, b = *B;
-  const float f = static_cast<float>((c - a) / (b - a));
-  const double u = vrax::R1UNIF();
-  const double x = u < f ? a + std::sqrt((b - a) * (c - a) * u)
-                         : b - std::sqrt((b - c) * (b - a) * (1.0 - u));
-  return static_cast<float>(x);
+  const vrax::detail::TriangularInversion inversion(*A, *C, *B);
+  return inversion.of_uniform(vrax::R1UNIF());
 }
 
 }  // extern "C"

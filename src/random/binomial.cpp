@@ -162,39 +162,23 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bo
   }
 }
 
-[[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, std::int32_t n, float p) {
-  RoutineScope scope("RNBIN");
-  std::int32_t code = 1;
-  E1RNGI(nr, "NR", 1, -1, code);
-  E1RNGI(n, "N", 1, -1, code);
-  if (N1RCD(0) == 0 && !(p > 0.0f && p < 1.0f)) {
-    E1VALR(1, p);
-    E1MES(kTerminal, 3, "The probability P = %(R1), but P must be greater than 0.0 and less than 1.0.");
-  }
-}
-
 }  // namespace
 
 [[gnu::flatten]] void RNBIN(std::int32_t nr, std::int32_t n, float p_in, std::int32_t* ir) {
   // Written so that a NaN probability fails the test and is reported.
-  if (!(nr >= 1 && n >= 1 && p_in > 0.0f && p_in < 1.0f)) {
-    report_arguments(nr, n, p_in);
+  if (!(nr >= 1 && n >= 1 && detail::valid_binomial_probability(p_in))) {
+    detail::report_binomial_arguments(nr, n, p_in);
+    return;
+  }
+  if (n == 1) {
+    const detail::BernoulliTrial trial(p_in);
+    for (std::int32_t i = 0; i < nr; ++i) ir[i] = trial.of_uniform(R1UNIF());
     return;
   }
   const bool complemented = !(p_in <= 0.5f);
   const float one_minus = static_cast<float>(1.0 - static_cast<double>(p_in));
   const float p = complemented ? one_minus : p_in;
   const float q = complemented ? p_in : one_minus;
-  if (n == 1) {
-    // One trial: the search stops after the first term, since
-    // q + q (p/q) in REAL is not below any uniform deviate for any P, so the
-    // count is 1 exactly when U > q.
-    for (std::int32_t i = 0; i < nr; ++i) {
-      const std::int32_t x = R1UNIF() > q;
-      ir[i] = complemented ? 1 - x : x;
-    }
-    return;
-  }
   const float np = static_cast<float>(static_cast<double>(n) * p);
 
   if (np <= 10.0f || p_in < 0x1p-23f) {
@@ -216,6 +200,19 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bo
 }
 
 namespace detail {
+
+[[gnu::noinline, gnu::cold]] void report_binomial_arguments(std::int32_t nr, std::int32_t n, float p) {
+  RoutineScope scope("RNBIN");
+  std::int32_t code = 1;
+  E1RNGI(nr, "NR", 1, -1, code);
+  E1RNGI(n, "N", 1, -1, code);
+  if (N1RCD(0) == 0 && !valid_binomial_probability(p)) {
+    E1VALR(1, p);
+    E1MES(kTerminal, 3, "The probability P = %(R1), but P must be greater than 0.0 and less than 1.0.");
+  }
+}
+
+
 void reset_binomial_state() { state = BinomialState{}; }
 }  // namespace detail
 

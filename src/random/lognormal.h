@@ -1,6 +1,7 @@
 // Lognormal deviates exp(XM + S * Z) from standard normal deviates Z.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace vrax {
@@ -9,4 +10,33 @@ namespace vrax {
 // standard deviation S > 0.
 void RNLNL(std::int32_t nr, float xm, float s, float* r);
 
+namespace detail {
+
+// The parameters of the underlying normal law for a lognormal quantity
+// whose own mean is XMEAN and own standard deviation SD:
+// SIGMA^2 = ln(1 + CV^2) with CV = SD/XMEAN, MU = ln(XMEAN) - SIGMA^2/2,
+// each held as REAL.
+struct LognormalParameters {
+  float mu, sigma;
+};
+inline LognormalParameters lognormal_parameters(float xmean_in, float sd) {
+  const double xmean = xmean_in;
+  const double cv = sd / xmean;
+  const double spread = std::log(1.0 + cv * cv);
+  const float t = static_cast<float>(-0.5 * spread);
+  return {static_cast<float>(std::log(xmean) + t), static_cast<float>(std::sqrt(spread))};
+}
+
+// S > 0, false for NaN.
+inline bool valid_lognormal_scale(float s) { return s > 0.0f; }
+
+// exp(XM + S * Z) held as REAL.
+inline float lognormal_of_normal(float xm, float s, float z) {
+  return static_cast<float>(std::exp(static_cast<double>(xm) + static_cast<double>(s) * z));
+}
+
+// Reports RNLNL's argument errors (NR < 1, S not positive); ends the process.
+void report_lognormal_arguments(std::int32_t nr, float s);
+
+}  // namespace detail
 }  // namespace vrax

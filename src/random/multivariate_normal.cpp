@@ -1,6 +1,5 @@
 // Correlated normal vectors: the deviates of RNNOA fill R column by column,
-// then each row z is replaced by z * RSIG, the columns in descending order so
-// that every deviate is still as drawn when it is used.
+// then each row z is replaced by z * RSIG.
 #include "random/multivariate_normal.h"
 
 #include "errors/errors.h"
@@ -27,7 +26,15 @@ FactorFault factor_fault(std::int32_t k, const float* rsig, std::int32_t ldrsig)
   return {};
 }
 
-[[gnu::noinline, gnu::cold]] void report(std::int32_t nr, std::int32_t k, const float* rsig,
+}  // namespace
+
+namespace detail {
+
+bool factor_acceptable(std::int32_t k, const float* rsig, std::int32_t ldrsig) {
+  return factor_fault(k, rsig, ldrsig).i == 0;
+}
+
+[[gnu::noinline, gnu::cold]] void report_multivariate_normal_arguments(std::int32_t nr, std::int32_t k, const float* rsig,
                                          std::int32_t ldrsig, std::int32_t ldr) {
   RoutineScope scope("RNMVN");
   std::int32_t code = 1;
@@ -51,13 +58,13 @@ FactorFault factor_fault(std::int32_t k, const float* rsig, std::int32_t ldrsig)
   }
 }
 
-}  // namespace
+}  // namespace detail
 
 void RNMVN(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrsig, float* r,
            std::int32_t ldr) {
   // The checks do no error-stack work when every argument is valid.
-  if (!(nr >= 1 && ldr >= nr && k >= 1 && ldrsig >= k) || factor_fault(k, rsig, ldrsig).i != 0) {
-    report(nr, k, rsig, ldrsig, ldr);
+  if (!(nr >= 1 && ldr >= nr && k >= 1 && ldrsig >= k) || !detail::factor_acceptable(k, rsig, ldrsig)) {
+    detail::report_multivariate_normal_arguments(nr, k, rsig, ldrsig, ldr);
     return;
   }
 
@@ -68,26 +75,7 @@ void RNMVN(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrs
     for (std::int32_t j = 0; j < k; ++j) RNNOA(nr, r + static_cast<std::int64_t>(j) * ldr);
   }
 
-  for (std::int32_t i = 0; i < nr; ++i) {
-    float* row = r + i;
-    for (std::int32_t j = k; j >= 1; --j) {
-      const float* column = rsig + static_cast<std::int64_t>(j - 1) * ldrsig;
-      auto term = [&](std::int32_t l) {  // l 1-based
-        return static_cast<double>(row[static_cast<std::int64_t>(l - 1) * ldr]) * column[l - 1];
-      };
-      float sum = 0.0f;
-      std::int32_t l = 1;
-      if (ldr == 1 && j >= 5) {
-        // Terms after the first J mod 5 are added in groups of five.
-        for (; l <= j % 5; ++l) sum = static_cast<float>(sum + term(l));
-        for (; l <= j; l += 5)
-          sum = static_cast<float>(sum + (term(l) + term(l + 1) + term(l + 2) + term(l + 3) + term(l + 4)));
-      } else {
-        for (; l <= j; ++l) sum = static_cast<float>(sum + term(l));
-      }
-      row[static_cast<std::int64_t>(j - 1) * ldr] = sum;
-    }
-  }
+  for (std::int32_t i = 0; i < nr; ++i) detail::multiply_row_by_factor(r + i, k, rsig, ldrsig, ldr);
 }
 
 }  // namespace vrax

@@ -2,6 +2,7 @@
 // triangular (Cholesky) factor of their covariance matrix.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace vrax {
@@ -12,4 +13,51 @@ namespace vrax {
 void RNMVN(std::int32_t nr, std::int32_t k, const float* rsig, std::int32_t ldrsig, float* r,
            std::int32_t ldr);
 
+namespace detail {
+
+// Replaces the row z (elements z[0], z[ldr], ...) by z * RSIG, the columns
+// in descending order so that every deviate is still as drawn when it is
+// used; each sum is held as REAL.
+inline void multiply_row_by_factor(float* row, std::int32_t k, const float* rsig, std::int32_t ldrsig,
+                                   std::int32_t ldr) {
+  for (std::int32_t j = k; j >= 1; --j) {
+    const float* column = rsig + static_cast<std::int64_t>(j - 1) * ldrsig;
+    auto term = [&](std::int32_t l) {  // l 1-based
+      return static_cast<double>(row[static_cast<std::int64_t>(l - 1) * ldr]) * column[l - 1];
+    };
+    float sum = 0.0f;
+    std::int32_t l = 1;
+    if (ldr == 1 && j >= 5) {
+      // Terms after the first J mod 5 are added in groups of five.
+      for (; l <= j % 5; ++l) sum = static_cast<float>(sum + term(l));
+      for (; l <= j; l += 5)
+        sum = static_cast<float>(sum + (term(l) + term(l + 1) + term(l + 2) + term(l + 3) + term(l + 4)));
+    } else {
+      for (; l <= j; ++l) sum = static_cast<float>(sum + term(l));
+    }
+    row[static_cast<std::int64_t>(j - 1) * ldr] = sum;
+  }
+}
+
+// The factor of the covariance matrix of a pair with standard deviations
+// SD1, SD2 and correlation CORR, column by column:
+// RSIG = [SD1, CORR SD2; 0, sqrt(1 - CORR^2) |SD2|].
+struct BivariateFactor {
+  float rsig[4];
+};
+inline BivariateFactor bivariate_factor(float sd1, float sd2_in, float corr_in) {
+  const double corr = corr_in, sd2 = sd2_in;
+  return {{sd1, 0.0f, static_cast<float>(corr * sd2),
+           static_cast<float>(std::sqrt((1.0 - corr * corr) * sd2 * sd2))}};
+}
+
+// RNMVN's check of the factor: a zero diagonal element RSIG(I,I) must have
+// only zeros to its right.  Only for 1 <= K <= LDRSIG.
+bool factor_acceptable(std::int32_t k, const float* rsig, std::int32_t ldrsig);
+
+// Reports RNMVN's argument errors; ends the process.
+void report_multivariate_normal_arguments(std::int32_t nr, std::int32_t k, const float* rsig,
+                                          std::int32_t ldrsig, std::int32_t ldr);
+
+}  // namespace detail
 }  // namespace vrax

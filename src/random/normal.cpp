@@ -1,103 +1,13 @@
-// Kinderman and Ramage's standard normal generator.  The uniforms are drawn
-// in a fixed order (U, then V and W per attempt), so that a seed fixes every
-// deviate; a rejected attempt in the small regions or the tail keeps U.
+// Standard normal deviates of the library's one stream, by Kinderman and
+// Ramage's method (random/normal_kernel.h).
 #include "random/normal.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "errors/errors.h"
+#include "random/normal_kernel.h"
 #include "random/uniform.h"
 
 namespace vrax {
 namespace {
-
-constexpr float kXi = 2.2160358f;         // boundary of the tail
-constexpr float kHalfXiSquared = 2.4554074f;
-constexpr float kSlope = 1.1311316f;      // main region
-constexpr float kB0 = 0.8840704f;         // U below: main region
-constexpr float kB1 = 0.91131276f;        // region 1 below, region 2 from here
-constexpr float kB2 = 0.9587208f;         // region 3 from here
-constexpr float kB3 = 0.97331095f;        // tail from here
-constexpr float kTailSign = 0.9866555f;   // tail: U below gives a positive deviate
-constexpr float kT0 = 0.47972742f;        // offset of regions 1 and 2
-constexpr float kLinearSlope = 0.18002519f;
-
-// Slope, quick-acceptance bound and weight of the exact test, regions 1..3.
-struct Region {
-  float slope, quick, weight;
-};
-constexpr Region kRegions[3] = {{0.59550714f, 0.80557793f, 0.05337755f},
-                                {1.1054736f, 0.872835f, 0.049264498f},
-                                {0.6308348f, 0.7555915f, 0.034240503f}};
-
-struct NormalState {
-  bool initialised = false;
-  float density_at_zero = 0.0f;  // 1/sqrt(2 pi), held as REAL
-};
-
-NormalState state;
-
-float density_at_zero() {
-  if (!state.initialised) {
-    state.density_at_zero = static_cast<float>(1.0 / std::sqrt(4.0 * std::asin(1.0)));
-    state.initialised = true;
-  }
-  return state.density_at_zero;
-}
-
-// A deviate whose first uniform U fell at or above B0; V is the uniform
-// drawn after it, the V of the first attempt.  Every later attempt draws a
-// new pair V, W.
-[[gnu::noinline]] float outside_main_region(float u, float v_first) {
-  bool first = true;
-  auto next_pair = [&](float& v, float& w) {
-    if (first) {
-      v = v_first;
-      w = R1UNIF();
-      first = false;
-    } else {
-      uniform_pair(v, w);
-    }
-  };
-  if (u >= kB3) {
-    for (;;) {
-      float vf, wf;
-      next_pair(vf, wf);
-      const double v = vf, w = wf;
-      const float t = static_cast<float>(kHalfXiSquared - std::log(w));
-      if (t * v * v > kHalfXiSquared) continue;
-      const float x = static_cast<float>(std::sqrt(2.0 * t));
-      return u >= kTailSign ? -x : x;
-    }
-  }
-  const int index = u >= kB2 ? 2 : u >= kB1 ? 1 : 0;
-  const Region& region = kRegions[index];
-  const double c = density_at_zero();
-  for (;;) {
-    float v, w;
-    next_pair(v, w);
-    const float z = static_cast<float>(static_cast<double>(v) - w);
-    const double lo = std::min(v, w), hi = std::max(v, w);
-    float t;
-    if (index == 0) {
-      t = static_cast<float>(kT0 - region.slope * lo);
-      if (t < 0.0f) continue;
-    } else if (index == 1) {
-      t = static_cast<float>(kT0 + region.slope * lo);
-    } else {
-      t = static_cast<float>(kXi - region.slope * lo);
-    }
-    bool accept = hi <= region.quick;
-    if (!accept) {
-      const double td = t;
-      const float f = static_cast<float>(c * std::exp(-td * td / 2.0) -
-                                         kLinearSlope * (kXi - std::fabs(td)));
-      accept = region.weight * std::fabs(static_cast<double>(z)) <= f;
-    }
-    if (accept) return z < 0.0f ? t : -t;
-  }
-}
 
 [[gnu::noinline, gnu::cold]] void report_count(std::int32_t nr) {
   RoutineScope scope("RNNOA");
@@ -113,20 +23,8 @@ float density_at_zero() {
     report_count(nr);
     return;
   }
-  for (std::int32_t i = 0; i < nr; ++i) {
-    // Every deviate takes at least two uniforms: U, then V.
-    float u, v;
-    uniform_pair(u, v);
-    if (u < kB0) {
-      r[i] = static_cast<float>(static_cast<double>(kXi) * (kSlope * static_cast<double>(u) + v - 1.0));
-    } else {
-      r[i] = outside_main_region(u, v);
-    }
-  }
+  detail::SharedStream stream;
+  for (std::int32_t i = 0; i < nr; ++i) r[i] = detail::KindermanRamage::deviate(stream);
 }
-
-namespace detail {
-void reset_normal_state() { state = NormalState{}; }
-}  // namespace detail
 
 }  // namespace vrax

@@ -10,8 +10,4 @@ namespace vrax {
 // R(1..NR) receive NR standard normal deviates, in index order.
 void RNNOA(std::int32_t nr, float* r);
 
-namespace detail {
-void reset_normal_state();
-}  // namespace detail
-
 }  // namespace vrax

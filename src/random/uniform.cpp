@@ -9,24 +9,10 @@ namespace {
 
 struct GeneratorState {
   std::uint32_t seed = 0;
-  float scale = 0.0f;
-  bool initialised = false;
-  bool established = false;  // a seed is in force; never reset
+  bool established = false;  // a seed is in force
 };
 
 GeneratorState state;
-
-void initialise() {
-  if (state.initialised) return;
-  // SCALE := 2^-31, shrunk by the smallest relative spacing until it lies
-  // below 2^-31; one pass gives 2^-31 - 2^-55.
-  float scale = 0x1p-31f;
-  do {
-    scale = static_cast<float>((1.0 - 0x1p-24) * scale);
-  } while (!(static_cast<double>(scale) * 0x1p31 < 1.0));
-  state.scale = scale;
-  state.initialised = true;
-}
 
 std::uint32_t clock_seed() {
   platform::TimeOfDay t = platform::local_time_of_day();
@@ -53,28 +39,17 @@ std::int32_t clock_seed_of(int hour, int minute, int second) {
   return v <= 1 ? 123457 : v;
 }
 
-float generator_scale() {
-  initialise();
-  return state.scale;
-}
-
 void reset_uniform_state() { state = GeneratorState{}; }
 
 }  // namespace detail
 
 float R1UNIF() {
-  if (!state.established) {
-    initialise();
-    establish();
-  }
+  if (!state.established) establish();
   return step();
 }
 
 void uniform_pair(float& first, float& second) {
-  if (!state.established) {
-    initialise();
-    establish();
-  }
+  if (!state.established) establish();
   const std::uint32_t seed = state.seed;
   const std::uint32_t next = detail::next_state(seed);
   state.seed = detail::state_after_two(seed);
@@ -83,7 +58,6 @@ void uniform_pair(float& first, float& second) {
 }
 
 void R1SEED(std::int32_t iseed) {
-  initialise();
   if (iseed >= 1 && iseed <= 2147483646) {
     state.seed = static_cast<std::uint32_t>(iseed);
     state.established = true;
@@ -96,7 +70,6 @@ void R1SEED(std::int32_t iseed) {
 }
 
 void R1SEDQ(std::int32_t& iseed) {
-  initialise();
   establish();
   iseed = static_cast<std::int32_t>(state.seed);
 }
@@ -108,7 +81,6 @@ void RNUN(std::int32_t nr, float* r) {
     E1RNGI(nr, "NR", 1, -1, code);
     return;
   }
-  initialise();
   establish();
   for (std::int32_t i = 0; i < nr; ++i) r[i] = step();
 }

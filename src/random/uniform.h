@@ -24,25 +24,42 @@ void uniform_pair(float& first, float& second);
 namespace detail {
 
 constexpr std::uint32_t kModulus = 2147483647u;  // 2^31 - 1
+constexpr std::uint32_t kPeriod = kModulus - 1;  // every state 1 .. 2^31 - 2 is on one cycle
 constexpr std::uint64_t kMultiplier = 16807u;
 
-// One step of the generator, by a 64-bit product and a Mersenne reduction
-// (the same result as Schrage's decomposition).
-constexpr std::uint32_t next_state(std::uint32_t seed) {
-  std::uint64_t product = kMultiplier * seed;
-  std::uint32_t reduced = static_cast<std::uint32_t>(product & kModulus) +
-                          static_cast<std::uint32_t>(product >> 31);
+// a * b mod (2^31 - 1) for a, b below the modulus: the product is below
+// 2^62, and 2^31 = 1 modulo 2^31 - 1 folds its high bits onto the low ones
+// (a Mersenne reduction; the same result as Schrage's decomposition).
+constexpr std::uint32_t multiply_mod(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t product = a * b;
+  const std::uint32_t reduced =
+      static_cast<std::uint32_t>(product & kModulus) + static_cast<std::uint32_t>(product >> 31);
   return reduced >= kModulus ? reduced - kModulus : reduced;
 }
 
+// One step of the generator.
+constexpr std::uint32_t next_state(std::uint32_t seed) { return multiply_mod(kMultiplier, seed); }
+
 // Two steps at once: the multiplier 16807^2 = 282475249 is below the
-// modulus, and its product with a state (under 2^60) reduces the same way,
-// so the second state need not wait for the first.
-constexpr std::uint32_t state_after_two(std::uint32_t seed) {
-  std::uint64_t product = 282475249u * static_cast<std::uint64_t>(seed);
-  std::uint32_t reduced = static_cast<std::uint32_t>(product & kModulus) +
-                          static_cast<std::uint32_t>(product >> 31);
-  return reduced >= kModulus ? reduced - kModulus : reduced;
+// modulus, so the second state need not wait for the first.
+constexpr std::uint32_t state_after_two(std::uint32_t seed) { return multiply_mod(282475249u, seed); }
+
+// 16807^k mod (2^31 - 1) for any k >= 0, by binary powering.
+constexpr std::uint32_t multiplier_power(std::uint64_t k) {
+  std::uint32_t result = 1, base = static_cast<std::uint32_t>(kMultiplier);
+  for (; k != 0; k >>= 1) {
+    if (k & 1) result = multiply_mod(result, base);
+    base = multiply_mod(base, base);
+  }
+  return result;
+}
+
+// The state k steps after `seed` (k steps before it for k < 0): the stream
+// is periodic with period 2^31 - 2, so k is taken modulo the period.
+constexpr std::uint32_t jumped_state(std::uint32_t seed, std::int64_t k) {
+  std::int64_t r = k % static_cast<std::int64_t>(kPeriod);
+  if (r < 0) r += kPeriod;
+  return multiply_mod(multiplier_power(static_cast<std::uint64_t>(r)), seed);
 }
 
 // SEED * SCALE rounded once to REAL: SEED * (2^24 - 1) is an exact integer
@@ -52,13 +69,45 @@ inline float deviate_of_state(std::uint32_t seed) {
   return static_cast<float>(static_cast<std::int64_t>(seed) * 16777215) * 0x1p-55f;
 }
 
+// A stream held by value, for code that owns its state (the modern
+// interface and its fills): the same steps as the library's one stream.
+struct LocalStream {
+  std::uint32_t state;
+
+  float next() {
+    state = next_state(state);
+    return deviate_of_state(state);
+  }
+  void pair(float& first, float& second) {
+    const std::uint32_t after_one = next_state(state);
+    state = state_after_two(state);
+    first = deviate_of_state(after_one);
+    second = deviate_of_state(state);
+  }
+};
+
+// The library's one stream, in the shape of LocalStream, for the samplers'
+// kernels when the sixteen exports call them.
+struct SharedStream {
+  float next() const { return R1UNIF(); }
+  void pair(float& first, float& second) const { uniform_pair(first, second); }
+};
+
 // The clock seed for a time of day: 10000 h + 100 m + s + 1, or 123457 at
 // midnight.
 std::int32_t clock_seed_of(int hour, int minute, int second);
 
-// SCALE as the initialisation derives it (2^-31 shrunk by 1 - 2^-24 until
-// SCALE * 2^31 < 1).
-float generator_scale();
+// SCALE as the generator defines it: 2^-31 shrunk by the factor 1 - 2^-24
+// until SCALE * 2^31 < 1, which one pass reaches: 2^-31 - 2^-55 (bits
+// 2FFFFFFF).  The deviate itself is formed exactly by deviate_of_state.
+constexpr float generator_scale() {
+  float scale = 0x1p-31f;
+  do {
+    scale = static_cast<float>((1.0 - 0x1p-24) * scale);
+  } while (!(static_cast<double>(scale) * 0x1p31 < 1.0));
+  return scale;
+}
+static_assert(generator_scale() == 0x1p-31f - 0x1p-55f);
 
 void reset_uniform_state();
 

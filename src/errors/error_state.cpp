@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errors/errors.h"
+#include "errors/report_capture.h"
 #include "errors/message_format.h"
 #include "platform/platform.h"
 
@@ -59,29 +60,40 @@ struct ErrorState {
   bool ending = false;
 };
 
-ErrorState state;
+// The error state of the sixteen exports, and the calling thread's own one
+// while it captures a report (ReportCapture).
+ErrorState shared_state;
+thread_local ErrorState* own_state = nullptr;
+
+ErrorState& current() { return own_state != nullptr ? *own_state : shared_state; }
 
 std::string_view without_trailing_blanks(std::string_view name) {
   std::size_t end = name.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
 }
 
-void initialise() {
-  if (state.initialised) return;
+ErrorState& initialise() {
+  ErrorState& state = current();
+  if (state.initialised) return state;
   state.initialised = true;
   state.level = 1;
   state.levels[1].name.assign("USER");
   state.levels[1].type = 0;
   state.levels[1].code = 0;
+  return state;
 }
 
-Level& top() { return state.levels[state.level]; }
+Level& top() {
+  ErrorState& state = current();
+  return state.levels[state.level];
+}
 
 const char* type_name(std::int32_t type) { return type >= 1 && type <= 7 ? kTypeNames[type] : kTypeNames[0]; }
 
 // Reports an error of the error subsystem itself, whose text needs no
 // composition, and ends the process.
 [[noreturn]] void report_and_stop(std::string text) {
+  ErrorState& state = current();
   state.message = std::move(text);
   E1SHOW();
   stop_program();
@@ -90,13 +102,15 @@ const char* type_name(std::int32_t type) { return type >= 1 && type <= 7 ? kType
 }  // namespace
 
 void stop_program() {
-  platform::write_record(state.units[2], "Stop - Program terminated.");
+  ErrorState& state = current();
+  // A captured report goes to its caller, whose process goes on.
+  if (own_state == nullptr) platform::write_record(state.units[2], "Stop - Program terminated.");
   state.ending = true;
   platform::end_process();
 }
 
 void E1PSH(std::string_view name) {
-  initialise();
+  ErrorState& state = initialise();
   if (state.level >= kStackCapacity) {
     E1VALI(1, kStackCapacity);
     E1MES(kTerminal, 1, "Error condition in E1PSH.  Push would cause stack level to exceed %(I1). ");
@@ -109,7 +123,7 @@ void E1PSH(std::string_view name) {
 }
 
 void E1POP(std::string_view name) {
-  initialise();
+  ErrorState& state = initialise();
   if (state.ending) return;
   const std::int32_t l = state.level;
   if (l <= 1) {
@@ -148,7 +162,7 @@ void E1POP(std::string_view name) {
 }
 
 void E1MES(std::int32_t type, std::int32_t code, std::string_view message_template) {
-  initialise();
+  ErrorState& state = initialise();
   if (type < -1 || type > 7) {
     top().type = kTerminal;
     if (code >= 0) top().code = code;
@@ -172,7 +186,7 @@ void E1MES(std::int32_t type, std::int32_t code, std::string_view message_templa
 }
 
 std::int32_t N1RTY(std::int32_t which) {
-  initialise();
+  ErrorState& state = initialise();
   if (which != 0 && which != 1) {
     top().type = kTerminal;
     top().code = 1;
@@ -182,7 +196,7 @@ std::int32_t N1RTY(std::int32_t which) {
 }
 
 std::int32_t N1RCD(std::int32_t which) {
-  initialise();
+  ErrorState& state = initialise();
   if (which != 0 && which != 1) {
     top().type = kTerminal;
     top().code = 1;
@@ -192,7 +206,7 @@ std::int32_t N1RCD(std::int32_t which) {
 }
 
 void E1VALI(std::int32_t number, std::int32_t value) {
-  initialise();
+  ErrorState& state = initialise();
   if (number < 1 || number > 9) return;
   std::string text = message::render_integer(value);
   std::size_t length = text.size();
@@ -200,7 +214,7 @@ void E1VALI(std::int32_t number, std::int32_t value) {
 }
 
 void E1VALR(std::int32_t number, float value) {
-  initialise();
+  ErrorState& state = initialise();
   if (number < 1 || number > 9) return;
   std::string text = message::render_real(value);
   std::size_t length = text.size();
@@ -208,14 +222,14 @@ void E1VALR(std::int32_t number, float value) {
 }
 
 void E1VALL(std::int32_t number, std::string_view text) {
-  initialise();
+  ErrorState& state = initialise();
   if (number < -9 || number > 9 || number == 0) return;
   std::size_t counted = std::min(text.size(), message::kLiteralLimit);
   state.values.add('L', std::abs(number), message::render_literal(text, number > 0), counted);
 }
 
 void E1SHOW() {
-  initialise();
+  ErrorState& state = initialise();
   if (state.message.empty()) return;
   const std::int32_t unit = state.units[3];
   for (const std::string& record :
@@ -233,7 +247,7 @@ void E1SHOW() {
 }
 
 void UMACH(std::int32_t n, std::int32_t& unit) {
-  initialise();
+  ErrorState& state = initialise();
   if (n >= 1 && n <= 3) {
     unit = state.units[n];
     return;
@@ -253,10 +267,25 @@ void UMACH(std::int32_t n, std::int32_t& unit) {
   stop_program();
 }
 
+struct ReportCapture::Saved {
+  ErrorState* previous_state;
+  ErrorState own;
+};
+
+ReportCapture::ReportCapture() : saved_(new Saved{own_state, ErrorState{}}), sink_(&text_) {
+  own_state = &saved_->own;
+  previous_sink_ = platform::capture_records(&sink_);
+}
+
+ReportCapture::~ReportCapture() {
+  platform::capture_records(previous_sink_);
+  own_state = saved_->previous_state;
+}
+
 namespace detail {
-void reset_error_state() { state = ErrorState{}; }
+void reset_error_state() { current() = ErrorState{}; }
 std::int32_t stack_level() {
-  initialise();
+  ErrorState& state = initialise();
   return state.level;
 }
 }  // namespace detail

@@ -56,6 +56,8 @@ struct PlatformState {
 };
 PlatformState state;
 
+thread_local RecordSink* record_sink = nullptr;
+
 }  // namespace
 
 const Services& default_services() { return kDefaults; }
@@ -66,11 +68,26 @@ Services install(const Services& services) {
   return previous;
 }
 
-void write_record(std::int32_t unit, std::string_view text) { state.services.write_record(unit, text); }
+RecordSink* capture_records(RecordSink* sink) {
+  RecordSink* previous = record_sink;
+  record_sink = sink;
+  return previous;
+}
+
+void write_record(std::int32_t unit, std::string_view text) {
+  if (record_sink != nullptr) {
+    std::string& out = *record_sink->text;
+    if (record_sink->records++ != 0) out += '\n';
+    out.append(text);
+    return;
+  }
+  state.services.write_record(unit, text);
+}
 bool read_console_line() { return state.services.read_console_line(); }
 TimeOfDay local_time_of_day() { return state.services.local_time_of_day(); }
 
 void end_process() {
+  if (record_sink != nullptr) throw CapturedEnd{};
   state.services.end_process();
   std::abort();  // a substitute that returns has broken its contract
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vrax::platform {
@@ -35,6 +36,18 @@ const Services& default_services();
 
 // Replaces the services in use (tests, fuzzers); returns the previous ones.
 Services install(const Services& services);
+
+// Records of the calling thread collected as text: while a sink is set,
+// write_record appends to it (records joined by '\n') and end_process
+// throws CapturedEnd instead of ending the process.
+struct RecordSink {
+  explicit RecordSink(std::string* text) : text(text) {}
+  std::string* text;
+  std::size_t records = 0;
+};
+struct CapturedEnd {};
+// Sets the calling thread's sink (nullptr: none); returns the previous one.
+RecordSink* capture_records(RecordSink* sink);
 
 void write_record(std::int32_t unit, std::string_view text);
 bool read_console_line();

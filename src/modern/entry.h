@@ -1,0 +1,25 @@
+// The frame of every entry point of the modern interface: the thread's error
+// text is cleared first, and no exception leaves the library (storage that
+// cannot be obtained while a report is formed is VRAX_ENOMEM).
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "modern/status.h"
+
+namespace vrax::modern {
+
+template <class Body>
+std::int32_t entry(Body&& body) noexcept {
+  try {
+    clear_error_text();
+    return body();
+  } catch (const std::bad_alloc&) {
+    return VRAX_ENOMEM;
+  } catch (...) {
+    return VRAX_EFAIL;
+  }
+}
+
+}  // namespace vrax::modern

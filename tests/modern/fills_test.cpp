@@ -1,0 +1,134 @@
+// Each fill against as many calls of its export from the same seed: the
+// same bits, and the stream left where the export leaves the seed.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "modern_test.h"
+#include "support/library_test.h"
+#include "vraxdll.h"
+
+namespace vrax::testing {
+namespace {
+
+using Bits = std::vector<std::uint32_t>;
+
+struct FillCase {
+  const char* name;
+  // n draws by the fill, as bits (two values per draw for the pair).
+  std::function<std::int32_t(vrax_stream*, std::int64_t, Bits&)> fill;
+  // One call of the export, appended as bits.
+  std::function<void(Bits&)> export_call;
+};
+
+template <class Fill>
+auto float_fill(Fill fill) {
+  return [fill](vrax_stream* s, std::int64_t n, Bits& out) {
+    std::vector<float> values(static_cast<std::size_t>(n));
+    const std::int32_t status = fill(s, n, values.data());
+    for (float v : values) out.push_back(bits(v));
+    return status;
+  };
+}
+
+template <class Fill>
+auto int_fill(Fill fill) {
+  return [fill](vrax_stream* s, std::int64_t n, Bits& out) {
+    std::vector<std::int32_t> values(static_cast<std::size_t>(n));
+    const std::int32_t status = fill(s, n, values.data());
+    for (std::int32_t v : values) out.push_back(static_cast<std::uint32_t>(v));
+    return status;
+  };
+}
+
+FillCase uniform(float a, float b) {
+  return {"uniform", float_fill([=](vrax_stream* s, std::int64_t n, float* o) { return vrax_uniform(s, n, a, b, o); }),
+          [=](Bits& out) { out.push_back(bits(VRAXUNIFORM(&a, &b))); }};
+}
+FillCase triangular(float a, float c, float b) {
+  return {"triangular",
+          float_fill([=](vrax_stream* s, std::int64_t n, float* o) { return vrax_triangular(s, n, a, c, b, o); }),
+          [=](Bits& out) { out.push_back(bits(VRAXTRIANG(&a, &c, &b))); }};
+}
+FillCase normal(float mean, float sd) {
+  return {"normal",
+          float_fill([=](vrax_stream* s, std::int64_t n, float* o) { return vrax_normal(s, n, mean, sd, o); }),
+          [=](Bits& out) { out.push_back(bits(VRAXNORMAL(&mean, &sd))); }};
+}
+FillCase lognormal(float mean, float sd) {
+  return {"lognormal",
+          float_fill([=](vrax_stream* s, std::int64_t n, float* o) { return vrax_lognormal(s, n, mean, sd, o); }),
+          [=](Bits& out) { out.push_back(bits(VRAXLOGNORMAL(&mean, &sd))); }};
+}
+FillCase geometric(float p) {
+  return {"geometric", int_fill([=](vrax_stream* s, std::int64_t n, std::int32_t* o) { return vrax_geometric(s, n, p, o); }),
+          [=](Bits& out) { out.push_back(static_cast<std::uint32_t>(VRAXGEOMETRIC(&p))); }};
+}
+FillCase yes_no(float p) {
+  return {"yes_no", int_fill([=](vrax_stream* s, std::int64_t n, std::int32_t* o) { return vrax_yes_no(s, n, p, o); }),
+          [=](Bits& out) { out.push_back(static_cast<std::uint32_t>(VRAXYESNO(&p))); }};
+}
+FillCase correlated(float m1, float s1, float m2, float s2, float corr) {
+  return {"correlated_normals",
+          [=](vrax_stream* s, std::int64_t n, Bits& out) {
+            std::vector<float> z1(static_cast<std::size_t>(n)), z2(static_cast<std::size_t>(n));
+            const std::int32_t status = vrax_correlated_normals(s, n, m1, s1, m2, s2, corr, z1.data(), z2.data());
+            for (std::size_t i = 0; i < z1.size(); ++i) {
+              out.push_back(bits(z1[i]));
+              out.push_back(bits(z2[i]));
+            }
+            return status;
+          },
+          [=](Bits& out) {
+            float z1, z2;
+            VRAXCRNORMAL(&m1, &s1, &m2, &s2, &corr, &z1, &z2);
+            out.push_back(bits(z1));
+            out.push_back(bits(z2));
+          }};
+}
+
+class FillsTest : public LibraryTest {};
+
+TEST_F(FillsTest, EveryFillEqualsCallsOfItsExport) {
+  const FillCase cases[] = {
+      uniform(0.0f, 1.0f),           uniform(-3.0f, 7.5f),       uniform(5.0f, 5.0f),
+      triangular(1.0f, 2.0f, 5.0f),  triangular(0.0f, 0.0f, 1.0f), triangular(-1.0f, 1.0f, 1.0f),
+      normal(0.0f, 1.0f),            normal(10.0f, -2.5f),        lognormal(1.0f, 1.0f),
+      lognormal(100.0f, 0.5f),       lognormal(1e-3f, 30.0f),     geometric(0.5f),
+      geometric(1e-6f),              geometric(0.999f),           geometric(1e-9f),
+      yes_no(0.3f),                  yes_no(0.7f),                yes_no(0.5f),
+      yes_no(8.9e-8f),               correlated(0.0f, 1.0f, 5.0f, 2.0f, 0.6f),
+      correlated(1.0f, 0.0f, 2.0f, 3.0f, 0.0f), correlated(1.0f, 2.0f, 3.0f, -4.0f, -1.0f),
+  };
+  constexpr std::int64_t kDraws = 20000;
+  for (const FillCase& c : cases) {
+    for (std::int32_t seed : {1, 123457, 2147483646}) {
+      Bits by_fill, by_export;
+      vrax_stream s = stream_at(seed);
+      ASSERT_EQ(c.fill(&s, kDraws, by_fill), VRAX_OK) << c.name << " " << error_text();
+      VRAXSETSEED(&seed);
+      for (std::int64_t i = 0; i < kDraws; ++i) c.export_call(by_export);
+      ASSERT_EQ(by_fill.size(), by_export.size());
+      std::size_t first_difference = 0;
+      while (first_difference < by_fill.size() && by_fill[first_difference] == by_export[first_difference])
+        ++first_difference;
+      EXPECT_EQ(first_difference, by_fill.size()) << c.name << " from seed " << seed;
+      EXPECT_EQ(s.state, VRAXGETSEED()) << c.name << " from seed " << seed;
+    }
+  }
+}
+
+// Fills in pieces continue the same sequence as one fill of the whole.
+TEST_F(FillsTest, FillsInPiecesContinueOneSequence) {
+  const FillCase c = normal(0.0f, 1.0f);
+  Bits whole, pieces;
+  vrax_stream s = stream_at(99), t = stream_at(99);
+  ASSERT_EQ(c.fill(&s, 1000, whole), VRAX_OK);
+  for (std::int64_t n : {1, 0, 2, 3, 494, 500}) ASSERT_EQ(c.fill(&t, n, pieces), VRAX_OK);
+  EXPECT_EQ(whole, pieces);
+  EXPECT_EQ(s.state, t.state);
+}
+
+}  // namespace
+}  // namespace vrax::testing

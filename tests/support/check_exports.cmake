@@ -1,6 +1,9 @@
 # Checks the library's export table against exports.txt: every line whose
 # state is "exported" must appear undecorated at its ordinal (Windows) or as
-# a defined dynamic symbol (Linux), and nothing else may be exported.
+# a defined dynamic symbol (Linux), and nothing else may be exported.  With
+# CORE (the static library of the library's objects, Linux), a function that
+# is defined there but listed as "declared" fails too: it is built but would
+# not be exported.
 file(STRINGS ${TABLE} table_lines REGEX "^[0-9]+[ \t].*[ \t]exported[ \t]*$")
 set(table "")
 set(expected "")
@@ -55,4 +58,20 @@ if(NOT actual STREQUAL expected)
   message(FATAL_ERROR "exports:\n  ${actual}\nexpected:\n  ${expected}")
 endif()
 list(LENGTH actual count)
+
+if(CORE)
+  file(STRINGS ${TABLE} declared_lines REGEX "^[0-9]+[ \t].*[ \t]declared[ \t]*$")
+  execute_process(COMMAND ${NM} --defined-only ${CORE} OUTPUT_VARIABLE core_dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${CORE}")
+  endif()
+  foreach(line ${declared_lines})
+    string(REGEX MATCH "^[0-9]+[ \t]+([A-Za-z_][A-Za-z0-9_]*)" _ "${line}")
+    set(name ${CMAKE_MATCH_1})
+    if(core_dump MATCHES "[0-9a-fA-F]+ T ${name}\n")
+      message(FATAL_ERROR "${name} is built but exports.txt lists it as declared: "
+                          "change its state to exported")
+    endif()
+  endforeach()
+endif()
 message(STATUS "${count} exports, names and ordinals as fixed")

@@ -1,5 +1,6 @@
 #include "random/beta.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,6 +118,52 @@ TEST_F(BetaTest, FollowsTheBetaLawByEveryMethod) {
     const auto chi = testing::continuous_chi_square(sample, cdf, 0.0, 1.0, 200, 1e-6, 1.0 - 1e-6);
     EXPECT_TRUE(chi.passes()) << c.method << " (" << c.pin << ", " << c.qin << "): " << chi.statistic
                               << " on " << chi.df << " df";
+  }
+}
+
+// Cells for Johnk's method with both parameters below 0.5: {PIN, QIN, edge,
+// probability that a deviate lies below the edge}, under the exact beta law
+// rounded to REAL and clamped (tools/gen_beta_bins.py).
+struct BetaCellEdge {
+  float pin, qin, edge;
+  double below;
+};
+constexpr BetaCellEdge kBetaCells[] = {
+#include "random/data/beta_bins.inc"
+};
+
+TEST_F(BetaTest, BothParametersBelowHalfFollowTheExactLaw) {
+  // The lower clamp value is a cell of its own, the rest of the law is cut
+  // into cells of equal probability, the last from the upper clamp value up:
+  // at (0.05, 0.05) about 22 % of the deviates sit on each clamp value.
+  const float cases[][2] = {{0.05f, 0.05f}, {0.1f, 0.4f}, {0.3f, 0.3f}, {0.45f, 0.2f}, {0.49f, 0.49f}};
+  constexpr int kDeviates = 1000000;
+  for (const auto& c : cases) {
+    const float pin = c[0], qin = c[1];
+    std::vector<double> edges, expected;
+    double below = 0.0;
+    for (const auto& e : kBetaCells) {
+      if (e.pin != pin || e.qin != qin) continue;
+      edges.push_back(e.edge);
+      expected.push_back(kDeviates * (e.below - below));
+      below = e.below;
+    }
+    ASSERT_FALSE(edges.empty()) << pin << ", " << qin;
+    expected.push_back(kDeviates * (1.0 - below));
+    std::vector<double> observed(expected.size(), 0.0);
+    double sum = 0.0;
+    R1SEED(2718281);
+    for (int i = 0; i < kDeviates; ++i) {
+      float r;
+      RNBET(1, pin, qin, &r);
+      ASSERT_TRUE(r >= 0x1p-24f && r < 1.0f) << pin << ", " << qin << ": " << r;
+      observed[std::upper_bound(edges.begin(), edges.end(), double(r)) - edges.begin()] += 1.0;
+      sum += r;
+    }
+    const auto chi = testing::pearson(observed, expected);
+    EXPECT_GT(chi.p_value(), 1e-6) << "(" << pin << ", " << qin << "): chi-square " << chi.statistic
+                                   << " on " << chi.df << " df, mean " << sum / kDeviates
+                                   << " (exact " << double(pin) / (double(pin) + qin) << ")";
   }
 }
 

@@ -198,8 +198,7 @@ def beta(p, q):
     """One beta(p, q) deviate in (0, 1).  Two uniforms per attempt, one when
     ``p`` or ``q`` is 1.
 
-    Ends the process: ``p <= 0`` or ``q <= 0``; both below 0.5 and so small
-    that 1000 attempts fail.
+    Ends the process: ``p <= 0`` or ``q <= 0``.
     """
     return float(_lib().VRAXBETA(_ref(p), _ref(q)))
 

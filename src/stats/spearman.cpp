@@ -4,6 +4,7 @@
 #include "stats/spearman.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -83,10 +84,17 @@ void spear(const float* X, const float* Y, std::int32_t N, float* WX, float* WY,
   const float tief = static_cast<float>((1.0 - sf / double(cube)) * (1.0 - sg / double(cube)));
   const float vardsq =
       static_cast<float>((r - 1.0) * r * r * (r + 1.0) * (r + 1.0) * 0.027777778f * tief);
-  ZDSQ = static_cast<float>((double(DSQ) - meand) / std::sqrt(double(vardsq)));
+  // A sample whose values are all equal has the tie factor 1 - SF/CUBE = 0,
+  // and neither the deviate nor the coefficient exists: their numerators
+  // would be rounding errors divided by zero.
+  if (1.0 - sf / double(cube) == 0.0 || 1.0 - sg / double(cube) == 0.0) {
+    ZDSQ = RHO = std::numeric_limits<float>::quiet_NaN();
+  } else {
+    ZDSQ = static_cast<float>((double(DSQ) - meand) / std::sqrt(double(vardsq)));
+    RHO = static_cast<float>((1.0 - (6.0 / cube) * (double(DSQ) + ties * 0.083333336f)) /
+                             std::sqrt(double(tief)));
+  }
   PDSQ = erfcap(static_cast<float>(std::fabs(double(ZDSQ)) * 0.70710677f));
-  RHO = static_cast<float>((1.0 - (6.0 / cube) * (double(DSQ) + ties * 0.083333336f)) /
-                           std::sqrt(double(tief)));
   const float q = static_cast<float>((1.0 + RHO) * (1.0 - double(RHO)));
   if (q > 0.0f) {
     const float t = static_cast<float>(RHO * std::sqrt((r - 2.0) / q));

@@ -155,7 +155,7 @@ TEST_F(SpearmanTest, DegenerateSamples) {
     const char* name;
     std::vector<float> x, y;
     std::int32_t n;
-    SpearResult expected;  // NaN: any NaN
+    SpearResult expected;  // NaN: any NaN, not an infinity
   } cases[] = {
       {"identical order", {1, 2, 3, 4, 5}, {5, 6, 7, 8, 9}, 5, {0, -2, 0.045500263f, 1, 0}},
       {"reverse order", {1, 2, 3, 4, 5}, {9, 8, 7, 6, 5}, 5, {40, 2, 0.045500263f, -1, 0}},
@@ -170,7 +170,7 @@ TEST_F(SpearmanTest, DegenerateSamples) {
     const SpearResult r = run_spear(c.x, c.y, c.n);
     auto expect = [&](float got, float want, const char* what) {
       if (std::isnan(want))
-        EXPECT_TRUE(std::isnan(got) || std::isinf(got)) << c.name << " " << what << " " << got;
+        EXPECT_TRUE(std::isnan(got)) << c.name << " " << what << " " << got;
       else
         EXPECT_NEAR(got, want, 2e-7f) << c.name << " " << what;
     };
@@ -179,6 +179,27 @@ TEST_F(SpearmanTest, DegenerateSamples) {
     expect(r.pdsq, c.expected.pdsq, "PDSQ");
     expect(r.rho, c.expected.rho, "RHO");
     EXPECT_EQ(r.prho, c.expected.prho) << c.name;
+  }
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(SpearmanTest, ConstantSampleGivesNaN) {
+  // Its tie factor is 0: no coefficient and no deviate, whatever the other
+  // sample holds, and no significance (PRHO 0, as for no pairs).
+  for (std::int32_t n : {3, 5, 1000}) {
+    std::vector<float> constant(n, 2.5f), varying(n);
+    for (std::int32_t i = 0; i < n; ++i) varying[i] = static_cast<float>((i * 7) % n);
+    const struct {
+      const char* name;
+      const std::vector<float>&x, &y;
+    } cases[] = {{"X constant", constant, varying}, {"Y constant", varying, constant}, {"both", constant, constant}};
+    for (const auto& c : cases) {
+      const SpearResult r = run_spear(c.x, c.y, n);
+      EXPECT_TRUE(std::isnan(r.rho)) << c.name << ", N = " << n << ": " << r.rho;
+      EXPECT_TRUE(std::isnan(r.zdsq)) << c.name << ", N = " << n << ": " << r.zdsq;
+      EXPECT_TRUE(std::isnan(r.pdsq)) << c.name << ", N = " << n;
+      EXPECT_EQ(r.prho, 0.0f) << c.name << ", N = " << n;
+    }
   }
   EXPECT_EQ(output(), "");
 }

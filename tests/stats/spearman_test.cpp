@@ -227,10 +227,16 @@ TEST_F(SpearmanTest, IncompleteBetaOutsideTheUnitIntervalPausesAndGivesNaN) {
 }
 
 TEST_F(SpearmanTest, ContinuedFractionThatDoesNotConvergePausesAndGoesOn) {
-  const float i = betai(1e5f, 1e5f, 0.5f);  // needs about sqrt(1e5) terms
-  EXPECT_NEAR(i, 0.5f, 0.05f);
+  // The iteration limit grows as sqrt(max(a, b)); a NaN argument, or
+  // parameters of about 10^19 and more near the switch point, still
+  // exhaust it.
+  EXPECT_TRUE(std::isnan(betai(2.0f, 3.0f, std::nanf(""))));
   EXPECT_EQ(output(), records({"a or b too big, or MAXIT too small in betacf"}));
   EXPECT_EQ(testing::fake_platform().console_reads, 1);
+  clear_output();
+  betai(1e30f, 1e30f, 0.5f);
+  EXPECT_EQ(output(), records({"a or b too big, or MAXIT too small in betacf"}));
+  EXPECT_EQ(testing::fake_platform().console_reads, 2);
 }
 
 TEST_F(SpearmanTest, LogGammaInDoublePrecision) {

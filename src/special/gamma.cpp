@@ -9,6 +9,7 @@
 #include "special/chebyshev.h"
 #include "special/chebyshev_tables.h"
 #include "special/gamma.h"
+#include "special/set_up_values.h"
 
 namespace vrax {
 namespace {
@@ -18,21 +19,9 @@ constexpr float kLnSqrt2Pi = 0.91893852f;
 constexpr float kSeriesOffset = 0.9375f;
 constexpr int kLimitSteps = 10;
 
-struct GammaState {
-  std::int32_t gamma_terms = 0;  // 0: not yet set up
-  float xmin = 0.0f, xmax = 0.0f;
-  float dnear = 0.0f;  // relative distance to a negative integer below which half the digits go
-  float xtiny = 0.0f;  // smallest fraction whose reciprocal stays finite
-  std::int32_t correction_terms = 0;  // 0: not yet set up
-  float xlarge = 0.0f;  // above it 1/(12 x) is the correction to single precision
-  float xlim = 0.0f;    // at and above it the correction underflows
-};
-
-GammaState state;
-
 void near_negative_integer_warning(float x) {
   const double relative = std::fabs((double(x) - std::trunc(double(x) - 0.5)) / x);
-  if (relative < state.dnear) {
+  if (relative < detail::kGammaNearInteger) {
     E1VALR(1, x);
     E1MES(kWarning, 2,
           "The result is accurate to less than one half precision because X = %(R1) is too close "
@@ -83,41 +72,28 @@ void R9GAML(float& XMIN, float& XMAX) {
 
 float R9LGMC(float X) {
   RoutineScope scope("R9LGMC");
-  if (state.correction_terms == 0) {
-    state.correction_terms = INITS(detail::kLogGammaCorrectionSeries.data(), 6, AMACH(3));
-    state.xlarge = static_cast<float>(1.0 / std::sqrt(double(AMACH(3))));
-    state.xlim = static_cast<float>(std::exp(
-        std::min(std::log(AMACH(2) / 12.0), -std::log(12.0 * AMACH(1)))));
-  }
   if (X < 10.0f) {
     E1VALR(1, X);
     E1MES(kTerminal, 5, "The argument X = %(R1) must be greater than or equal to 10.0.");
     return missing_value();
   }
-  if (X >= state.xlim) {
+  if (X >= detail::kCorrectionUnderflow) {
     E1VALR(1, X);
-    E1VALR(2, state.xlim);
+    E1VALR(2, detail::kCorrectionUnderflow);
     E1MES(kAlert, 1,
           "The function underflows because X = %(R1) is greater than %(R2). The result is set to "
           "zero.");
     return 0.0f;
   }
-  if (X >= state.xlarge) return static_cast<float>(1.0 / (12.0 * X));
+  if (X >= detail::kCorrectionLarge) return static_cast<float>(1.0 / (12.0 * X));
   const double r = 10.0 / X;
   const float s = CSEVL(static_cast<float>(2.0 * r * r - 1.0), detail::kLogGammaCorrectionSeries.data(),
-                        state.correction_terms);
+                        detail::kLogGammaCorrectionTerms);
   return static_cast<float>(double(s) / X);
 }
 
 float GAMMA(float X) {
   RoutineScope scope("GAMMA");
-  if (state.gamma_terms == 0) {
-    state.gamma_terms = INITS(detail::kGammaSeries.data(), 23, 0.1f * AMACH(3));
-    R9GAML(state.xmin, state.xmax);
-    state.dnear = static_cast<float>(std::sqrt(double(AMACH(4))));
-    state.xtiny = static_cast<float>(
-        std::exp(std::max(-std::log(double(AMACH(2))), std::log(double(AMACH(1)))) + 0.01));
-  }
   const double x = X;
   const double y = std::fabs(x);
   if (y <= 10.0) {
@@ -127,7 +103,7 @@ float GAMMA(float X) {
     const float fraction = static_cast<float>(x - n);  // in [0, 1]
     --n;
     const double g = kSeriesOffset + double(CSEVL(static_cast<float>(2.0 * fraction - 1.0),
-                                                  detail::kGammaSeries.data(), state.gamma_terms));
+                                                  detail::kGammaSeries.data(), detail::kGammaTerms));
     if (n == 0) return static_cast<float>(g);
     if (n > 0) {
       double product = g;
@@ -139,7 +115,7 @@ float GAMMA(float X) {
       E1MES(kTerminal, 5, "The argument for the function can not be zero.");
       return missing_value();
     }
-    if (fraction < state.xtiny) {
+    if (fraction < detail::kGammaTiny) {
       E1VALR(1, X);
       E1MES(kTerminal, 4, "The function overflows because X = %(R1) is too close to zero.");
       return missing_value();
@@ -156,15 +132,15 @@ float GAMMA(float X) {
     return static_cast<float>(quotient);
   }
 
-  if (X > state.xmax) {
+  if (X > detail::kGammaXmax) {
     E1VALR(1, X);
-    E1VALR(2, state.xmax);
+    E1VALR(2, detail::kGammaXmax);
     E1MES(kTerminal, 4, "The function overflows because X = %(R1) is greater than %(R2).");
     return missing_value();
   }
-  if (X < state.xmin) {
+  if (X < detail::kGammaXmin) {
     E1VALR(1, X);
-    E1VALR(2, state.xmin);
+    E1VALR(2, detail::kGammaXmin);
     E1MES(kAlert, 1,
           "The function underflows because X = %(R1) is less than %(R2). The result is set to zero.");
     return 0.0f;
@@ -183,9 +159,5 @@ float GAMMA(float X) {
   }
   return static_cast<float>(-double(kPi) / (y * s * r));
 }
-
-namespace detail {
-void reset_gamma_state() { state = GammaState{}; }
-}  // namespace detail
 
 }  // namespace vrax

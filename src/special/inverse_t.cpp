@@ -7,16 +7,10 @@
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
 #include "special/normal_distribution.h"
+#include "special/set_up_values.h"
 
 namespace vrax {
 namespace {
-
-struct InverseTState {
-  bool ready = false;
-  float halfpi = 0.0f;
-};
-
-InverseTState state;
 
 // Hill's approximation of the upper t quantile for the two-tailed
 // probability pp and df > 2 degrees of freedom.
@@ -58,10 +52,6 @@ float TIN(float P, float DF) {
     E1MES(kTerminal, 2, "The input probability value, P = %(R1), must be in the open interval (0.0,1.0).");
     return missing_value();
   }
-  if (!state.ready) {
-    state.halfpi = static_cast<float>(std::asin(1.0));
-    state.ready = true;
-  }
   const float e = AMACH(4);
   if (P > 0.5f - e && P < 0.5f + e) return 0.0f;
   // The two-tailed probability, exact in float.
@@ -71,7 +61,7 @@ float TIN(float P, float DF) {
   if (std::fabs(df - 2.0) <= e) {
     t = std::sqrt(2.0 / (pp * (2.0 - pp)) - 2.0);
   } else if (std::fabs(df - 1.0) <= e) {
-    const double a = double(pp) * state.halfpi;
+    const double a = double(pp) * detail::kHalfPi;
     t = std::cos(a) / std::sin(a);
   } else if (DF <= 2.0f) {
     const float x = BETIN(pp, 0.5f * DF, 0.5f);
@@ -83,14 +73,10 @@ float TIN(float P, float DF) {
     }
     t = std::sqrt(df * (1.0 / x - 1.0));
   } else {
-    t = hill(pp, df, state.halfpi);
+    t = hill(pp, df, detail::kHalfPi);
   }
   const float result = static_cast<float>(t);
   return P < 0.5f ? -result : result;
 }
-
-namespace detail {
-void reset_inverse_t_state() { state = InverseTState{}; }
-}  // namespace detail
 
 }  // namespace vrax

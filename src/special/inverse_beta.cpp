@@ -7,7 +7,7 @@
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
 #include "special/root_search.h"
-#include "stats/spearman.h"
+#include "stats/incomplete_beta.h"
 
 namespace vrax {
 

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "stats/spearman.h"
+#include "stats/console_pause.h"
+#include "stats/incomplete_beta.h"
 
 namespace vrax {
 namespace {

@@ -6,16 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/platform.h"
+#include "stats/incomplete_beta.h"
 
 namespace vrax {
-
-namespace detail {
-void pause_on_console(std::string_view message) {
-  platform::write_record(6, message);
-  platform::read_console_line();
-}
-}  // namespace detail
 
 void midrnk(std::int32_t N, float* W, float& S) {
   double sum = 0.0;  // exact: each term is an integer below 2^53 for any INTEGER N

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "stats/spearman.h"
+#include "stats/incomplete_beta.h"
 #include "support/library_test.h"
 
 namespace vrax {

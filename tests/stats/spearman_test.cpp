@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "stats/incomplete_beta.h"
 #include "support/library_test.h"
 
 namespace vrax {

@@ -10,6 +10,7 @@
 
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "errors/storage_failure.h"
 #include "platform/work_array.h"
 #include "stats/sort_permutation.h"
 
@@ -148,11 +149,7 @@ void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
   }
   platform::WorkArray<float> work(nobs);
   if (!work.obtained()) {
-    E1MES(kTerminal, 2, " ");
-    E1VALI(1, nobs);
-    E1MES(kTerminal, 2,
-          "The required storage cannot be allocated.  The workspace requirement is based on NOBS "
-          "= %(I1)");
+    detail::report_refused_storage(2, "NOBS", nobs);
     return;
   }
   E2TIL(nobs, x, nqprop, qprop, q, xlo, xhi, miscnt, work.data());

@@ -11,6 +11,7 @@
 
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "errors/storage_failure.h"
 #include "platform/platform.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_print.h"
@@ -477,11 +478,9 @@ void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
     // alone.
     workspace = obtain_workspace(NVAR, IDO == 1 && IPRINT == 2);
     if (workspace == nullptr) {
-      E1MES(kTerminal, 12, " ");
-      E1VALI(1, NVAR);
-      E1MES(kTerminal, 12,
-            "The required storage cannot be allocated.  The workspace allocation is based on NVAR = "
-            "%(I1).");
+      detail::report_refused_storage(
+          12, "NVAR", NVAR,
+          "The required storage cannot be allocated.  The workspace allocation is based on NVAR = %(I1).");
       return;
     }
     if (IDO == 1) {

@@ -3,6 +3,7 @@
 // reflection erfc(-y) = 2 - erfc(y); each cut once to single precision.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/chebyshev.h"
@@ -11,6 +12,9 @@
 #include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kSqrtPi = 1.7724539f;
@@ -19,14 +23,14 @@ constexpr float kOneThird = 0.33333334f;
 // y exp(y^2) erfc(y) - 1/2 for y > 1, from the series for 1 < y <= 2 or y > 2.
 float scaled_tail_series(double y2) {
   if (y2 <= 4.0)
-    return CSEVL(static_cast<float>((8.0 / y2 - 5.0) * kOneThird), detail::kErfcMiddleSeries.data(),
+    return CSEVL(held((8.0 / y2 - 5.0) * kOneThird), detail::kErfcMiddleSeries.data(),
                  detail::kErfcMiddleTerms);
-  return CSEVL(static_cast<float>(8.0 / y2 - 1.0), detail::kErfcTailSeries.data(), detail::kErfcTailTerms);
+  return CSEVL(held(8.0 / y2 - 1.0), detail::kErfcTailSeries.data(), detail::kErfcTailTerms);
 }
 
 // 1 - x (1 + erf series), that is erfc(x) for |x| <= 1.
 double near_zero(float x) {
-  const double s = CSEVL(static_cast<float>(2.0 * x * x - 1.0), detail::kErfSeries.data(), detail::kErfTerms);
+  const double s = CSEVL(held(2.0 * x * x - 1.0), detail::kErfSeries.data(), detail::kErfTerms);
   return 1.0 - x * (1.0 + s);
 }
 
@@ -48,14 +52,14 @@ float ERFC(float X) {
   }
   const double y = std::fabs(X);
   if (y <= 1.0) {
-    if (y < detail::kErfcSmall) return static_cast<float>(1.0 - 2.0 * X / kSqrtPi);
-    return static_cast<float>(near_zero(X));
+    if (y < detail::kErfcSmall) return held(1.0 - 2.0 * X / kSqrtPi);
+    return held(near_zero(X));
   }
   const double y2 = y * y;
   const double s = scaled_tail_series(y2);
   double result = std::exp(-y2) * (s + 0.5) / y;
   if (X < 0.0f) result = 2.0 - result;
-  return static_cast<float>(result);
+  return held(result);
 }
 
 float ERFCE(float X) {
@@ -67,21 +71,21 @@ float ERFCE(float X) {
     return missing_value();
   }
   const double x = X;
-  if (X <= detail::kErfcLowest) return static_cast<float>(2.0 * std::exp(x * x));
+  if (X <= detail::kErfcLowest) return held(2.0 * std::exp(x * x));
   if (X > detail::kErfceUnderflow) {
     underflow_alert(X, detail::kErfceUnderflow);
     return 0.0f;
   }
   const double y = std::fabs(x);
   if (y <= 1.0) {
-    if (y < detail::kErfcSmall) return static_cast<float>(1.0 - 2.0 * x / kSqrtPi);
-    return static_cast<float>(near_zero(X) * std::exp(x * x));
+    if (y < detail::kErfcSmall) return held(1.0 - 2.0 * x / kSqrtPi);
+    return held(near_zero(X) * std::exp(x * x));
   }
   const double y2 = y * y;
   const double s = scaled_tail_series(y2);
   double result = (s + 0.5) / y;
   if (X < 0.0f) result = 2.0 * std::exp(y2) - result;
-  return static_cast<float>(result);
+  return held(result);
 }
 
 }  // namespace vrax

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/chebyshev.h"
@@ -12,6 +13,9 @@
 #include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -38,36 +42,36 @@ void R9GAML(float& XMIN, float& XMAX) {
   // Newton's method on Stirling's formula for ln gamma(x) = ln(smallest)
   // (at -x) and = ln(largest).
   const double alnsml = std::log(double(AMACH(1)));
-  float xmin = static_cast<float>(-alnsml);
+  float xmin = held(-alnsml);
   bool converged = false;
   for (int i = 0; i < kLimitSteps && !converged; ++i) {
     const float previous = xmin;
     const double x = xmin, lnx = std::log(x);
-    xmin = static_cast<float>(x * (1.0 - ((x + 0.5) * lnx - x + alnsml - 0.2258f) / (x * lnx + 0.5)));
+    xmin = held(x * (1.0 - ((x + 0.5) * lnx - x + alnsml - 0.2258f) / (x * lnx + 0.5)));
     converged = std::fabs(double(xmin) - previous) < 0.005f;
   }
   if (!converged) {
     E1MES(kTerminal, 5, "Unable to determine the value of XMIN.");
     return;
   }
-  xmin = static_cast<float>(0.01f - double(xmin));
+  xmin = held(0.01f - double(xmin));
   XMIN = xmin;
 
   const double alnbig = std::log(double(AMACH(2)));
-  float xmax = static_cast<float>(alnbig);
+  float xmax = held(alnbig);
   converged = false;
   for (int i = 0; i < kLimitSteps && !converged; ++i) {
     const float previous = xmax;
     const double x = xmax, lnx = std::log(x);
-    xmax = static_cast<float>(x * (1.0 - ((x - 0.5) * lnx - x - alnbig + 0.9189f) / (x * lnx - 0.5)));
+    xmax = held(x * (1.0 - ((x - 0.5) * lnx - x - alnbig + 0.9189f) / (x * lnx - 0.5)));
     converged = std::fabs(double(xmax) - previous) < 0.005f;
   }
   if (!converged) {
     E1MES(kTerminal, 6, "Unable to determine the value of XMAX.");
     return;
   }
-  XMAX = static_cast<float>(double(xmax) - 0.01f);
-  XMIN = std::max(xmin, static_cast<float>(1.0 - XMAX));
+  XMAX = held(double(xmax) - 0.01f);
+  XMIN = std::max(xmin, held(1.0 - XMAX));
 }
 
 float R9LGMC(float X) {
@@ -85,11 +89,11 @@ float R9LGMC(float X) {
           "zero.");
     return 0.0f;
   }
-  if (X >= detail::kCorrectionLarge) return static_cast<float>(1.0 / (12.0 * X));
+  if (X >= detail::kCorrectionLarge) return held(1.0 / (12.0 * X));
   const double r = 10.0 / X;
-  const float s = CSEVL(static_cast<float>(2.0 * r * r - 1.0), detail::kLogGammaCorrectionSeries.data(),
+  const float s = CSEVL(held(2.0 * r * r - 1.0), detail::kLogGammaCorrectionSeries.data(),
                         detail::kLogGammaCorrectionTerms);
-  return static_cast<float>(double(s) / X);
+  return held(double(s) / X);
 }
 
 float GAMMA(float X) {
@@ -100,15 +104,15 @@ float GAMMA(float X) {
     // gamma(1 + fraction) from the series, then the recurrence up or down.
     std::int32_t n = static_cast<std::int32_t>(X);
     if (X < 0.0f) --n;
-    const float fraction = static_cast<float>(x - n);  // in [0, 1]
+    const float fraction = held(x - n);  // in [0, 1]
     --n;
-    const double g = kSeriesOffset + double(CSEVL(static_cast<float>(2.0 * fraction - 1.0),
+    const double g = kSeriesOffset + double(CSEVL(held(2.0 * fraction - 1.0),
                                                   detail::kGammaSeries.data(), detail::kGammaTerms));
-    if (n == 0) return static_cast<float>(g);
+    if (n == 0) return held(g);
     if (n > 0) {
       double product = g;
       for (std::int32_t i = 1; i <= n; ++i) product *= fraction + i;
-      return static_cast<float>(product);
+      return held(product);
     }
     n = -n;
     if (X == 0.0f) {
@@ -129,7 +133,7 @@ float GAMMA(float X) {
     if (X < -0.5f) near_negative_integer_warning(X);
     double quotient = g;
     for (std::int32_t i = 0; i < n; ++i) quotient /= x + i;
-    return static_cast<float>(quotient);
+    return held(quotient);
   }
 
   if (X > detail::kGammaXmax) {
@@ -146,9 +150,9 @@ float GAMMA(float X) {
     return 0.0f;
   }
   // Stirling's formula with its correction term.
-  const float yr = static_cast<float>(y);
+  const float yr = held(y);
   const double r = std::exp((y - 0.5) * std::log(y) - y + kLnSqrt2Pi + double(R9LGMC(yr)));
-  if (X > 0.0f) return static_cast<float>(r);
+  if (X > 0.0f) return held(r);
   near_negative_integer_warning(X);
   const double s = std::sin(double(kPi) * y);
   if (s == 0.0) {
@@ -157,7 +161,7 @@ float GAMMA(float X) {
           "The argument for the function can not be a negative integer. Argument X = %(R1).");
     return missing_value();
   }
-  return static_cast<float>(-double(kPi) / (y * s * r));
+  return held(-double(kPi) / (y * s * r));
 }
 
 }  // namespace vrax

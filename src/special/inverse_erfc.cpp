@@ -2,6 +2,7 @@
 // and Newton's method on erfc, through its scaled form, in the tails.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/chebyshev.h"
@@ -10,6 +11,9 @@
 #include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kSqrtPi = 1.7724539f;
@@ -39,9 +43,9 @@ float ERFCI(float X) {
   }
   const double y = 1.0 - X;
   if (std::fabs(y) < 0.75) {
-    const double s = CSEVL(static_cast<float>(y * y * kSeriesScale - 1.0),
+    const double s = CSEVL(held(y * y * kSeriesScale - 1.0),
                            detail::kInverseErfSeries.data(), detail::kInverseErfTerms);
-    return static_cast<float>(y * (1.0 + s));
+    return held(y * (1.0 + s));
   }
   // Tail probability z <= 0.25; start from the asymptotic inverse
   // x^2 ~ w - ln(w)/2 with w = -ln(sqrt(pi) z).
@@ -49,11 +53,11 @@ float ERFCI(float X) {
   const double lz = std::log(z);
   const double w = -std::log(kSqrtPi * z);
   const double lw = std::log(w);
-  float x = static_cast<float>(std::sqrt(w - 0.5 * lw + (0.25 * lw - 0.5) / w));
+  float x = held(std::sqrt(w - 0.5 * lw + (0.25 * lw - 0.5) / w));
   for (int step = 0; step < kNewtonLimit; ++step) {
     const double xd = x;
     const double d = (double(ERFCE(x)) - std::exp(xd * xd + lz)) * kSqrtPi * 0.5;
-    x = static_cast<float>(xd + d);
+    x = held(xd + d);
     if (std::fabs(d) < double(x) * detail::kErfciTolerance) return y < 0.0 ? -x : x;
   }
   E1MES(kTerminal, 7,

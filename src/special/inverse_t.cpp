@@ -3,6 +3,7 @@
 // (ACM Algorithm 396) above 2.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
@@ -10,6 +11,9 @@
 #include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 // Hill's approximation of the upper t quantile for the two-tailed
@@ -23,7 +27,7 @@ double hill(double pp, double df, double halfpi) {
   double y = std::pow(x, 2.0 / df);
   if (y > a + 0.05) {
     // Asymptotic inverse expansion about the normal deviate.
-    x = ANORIN(static_cast<float>(0.5 * pp));
+    x = ANORIN(held(0.5 * pp));
     y = x * x;
     if (df < 5.0) c += 0.3 * (df - 4.5) * (x + 0.6);
     c = (((0.05 * d * x - 5.0) * x - 7.0) * x - 2.0) * x + b + c;
@@ -75,7 +79,7 @@ float TIN(float P, float DF) {
   } else {
     t = hill(pp, df, detail::kHalfPi);
   }
-  const float result = static_cast<float>(t);
+  const float result = held(t);
   return P < 0.5f ? -result : result;
 }
 

@@ -4,6 +4,7 @@
 // and the half-precision warning of erfcinv near 2.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/error_functions.h"
@@ -11,6 +12,9 @@
 #include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 // Records a null error: the condition and its message are gone.
@@ -20,7 +24,7 @@ void clear_error() { E1MES(0, 0, " "); }
 
 float ANORDF(float X) {
   RoutineScope scope("ANORDF");
-  const float result = 0.5f * ERFC(static_cast<float>(-double(X) * detail::kSqrtHalf));
+  const float result = 0.5f * ERFC(held(-double(X) * detail::kSqrtHalf));
   if (N1RTY(0) == kAlert) clear_error();
   return result;
 }
@@ -33,7 +37,7 @@ float ANORIN(float P) {
           "The argument to the function must be greater than 0.0 and less than 1.0.  P = %(R1).");
     return missing_value();
   }
-  const float result = static_cast<float>(double(detail::kMinusSqrtTwo) * ERFCI(2.0f * P));
+  const float result = held(double(detail::kMinusSqrtTwo) * ERFCI(2.0f * P));
   if (N1RTY(0) == kWarning && N1RCD(0) == 2) clear_error();
   return result;
 }

@@ -12,10 +12,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/real.h"
 #include "stats/console_pause.h"
 #include "stats/incomplete_beta.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kRelativeAccuracy = 3.0e-7f;
@@ -108,14 +112,14 @@ double loggam(float x) {
   return lanczos_lead(xd) + lanczos_rest(xd);
 }
 
-float betacf(float a, float b, float x) { return static_cast<float>(fraction_or_pause(a, b, x)); }
+float betacf(float a, float b, float x) { return held(fraction_or_pause(a, b, x)); }
 
 float betai(float a, float b, float x) {
   if (x < 0.0f || x > 1.0f) detail::pause_on_console("bad argument x in betai");
   const double ad = a, bd = b, xd = x;
   const double front = x != 0.0f && x != 1.0f ? std::exp(log_front(ad, bd, xd)) : 0.0;
-  if (xd < (ad + 1.0) / (ad + bd + 2.0)) return static_cast<float>(front * fraction_or_pause(ad, bd, xd) / ad);
-  return static_cast<float>(1.0 - front * fraction_or_pause(bd, ad, 1.0 - xd) / bd);
+  if (xd < (ad + 1.0) / (ad + bd + 2.0)) return held(front * fraction_or_pause(ad, bd, xd) / ad);
+  return held(1.0 - front * fraction_or_pause(bd, ad, 1.0 - xd) / bd);
 }
 
 }  // namespace vrax

@@ -6,34 +6,37 @@
 #include <cmath>
 #include <limits>
 
+#include "core/real.h"
 #include "stats/incomplete_beta.h"
 
 namespace vrax {
+
+using detail::held;
 
 void midrnk(std::int32_t N, float* W, float& S) {
   double sum = 0.0;  // exact: each term is an integer below 2^53 for any INTEGER N
   std::int64_t j = 1;
   while (j < N) {
     if (W[j] != W[j - 1]) {
-      W[j - 1] = static_cast<float>(j);
+      W[j - 1] = held(j);
       ++j;
       continue;
     }
     std::int64_t end = j + 1;  // the first index after J with another value, or N + 1
     while (end <= N && W[end - 1] == W[j - 1]) ++end;
-    const float rank = static_cast<float>(0.5 * double(j + end - 1));
+    const float rank = held(0.5 * double(j + end - 1));
     for (std::int64_t i = j; i < end; ++i) W[i - 1] = rank;
     const double g = static_cast<double>(end - j);
     sum += (g * g - 1.0) * g;
     j = end;
   }
-  if (j == N) W[N - 1] = static_cast<float>(N);
-  S = static_cast<float>(sum);
+  if (j == N) W[N - 1] = held(N);
+  S = held(sum);
 }
 
 float erfcap(float x) {
   const float z = std::fabs(x);
-  const float t = static_cast<float>(1.0 / (1.0 + 0.5f * double(z)));
+  const float t = held(1.0 / (1.0 + 0.5f * double(z)));
   const double td = t;
   const double poly =
       -1.26551223f +
@@ -44,8 +47,8 @@ float erfcap(float x) {
                               td * (0.27886807f +
                                     td * (-1.13520398f +
                                           td * (1.48851587f + td * (-0.82215223f + td * 0.17087277f))))))));
-  const float e = static_cast<float>(td * std::exp(-double(z) * z + poly));
-  return x >= 0.0f ? e : static_cast<float>(2.0 - e);
+  const float e = held(td * std::exp(-double(z) * z + poly));
+  return x >= 0.0f ? e : held(2.0 - e);
 }
 
 void spear(const float* X, const float* Y, std::int32_t N, float* WX, float* WY, float& DSQ,
@@ -66,33 +69,32 @@ void spear(const float* X, const float* Y, std::int32_t N, float* WX, float* WY,
     const double diff = double(WX[j]) - WY[j];
     d += diff * diff;
   }
-  DSQ = static_cast<float>(d);
+  DSQ = held(d);
 
   // A negative count is no pairs at all: the degenerate results of N <= 1.
-  const float rn = static_cast<float>(N > 0 ? N : 0);
+  const float rn = held(N > 0 ? N : 0);
   const double r = rn;
-  const float cube = static_cast<float>((r * r - 1.0) * r);
+  const float cube = held((r * r - 1.0) * r);
   const double ties = double(sf) + sg;
-  const float meand = static_cast<float>(ties * -0.083333336f + double(cube) * 0.16666667f);
-  const float tief = static_cast<float>((1.0 - sf / double(cube)) * (1.0 - sg / double(cube)));
+  const float meand = held(ties * -0.083333336f + double(cube) * 0.16666667f);
+  const float tief = held((1.0 - sf / double(cube)) * (1.0 - sg / double(cube)));
   const float vardsq =
-      static_cast<float>((r - 1.0) * r * r * (r + 1.0) * (r + 1.0) * 0.027777778f * tief);
+      held((r - 1.0) * r * r * (r + 1.0) * (r + 1.0) * 0.027777778f * tief);
   // A sample whose values are all equal has the tie factor 1 - SF/CUBE = 0,
   // and neither the deviate nor the coefficient exists: their numerators
   // would be rounding errors divided by zero.
   if (1.0 - sf / double(cube) == 0.0 || 1.0 - sg / double(cube) == 0.0) {
     ZDSQ = RHO = std::numeric_limits<float>::quiet_NaN();
   } else {
-    ZDSQ = static_cast<float>((double(DSQ) - meand) / std::sqrt(double(vardsq)));
-    RHO = static_cast<float>((1.0 - (6.0 / cube) * (double(DSQ) + ties * 0.083333336f)) /
-                             std::sqrt(double(tief)));
+    ZDSQ = held((double(DSQ) - meand) / std::sqrt(double(vardsq)));
+    RHO = held((1.0 - (6.0 / cube) * (double(DSQ) + ties * 0.083333336f)) / std::sqrt(double(tief)));
   }
-  PDSQ = erfcap(static_cast<float>(std::fabs(double(ZDSQ)) * 0.70710677f));
-  const float q = static_cast<float>((1.0 + RHO) * (1.0 - double(RHO)));
+  PDSQ = erfcap(held(std::fabs(double(ZDSQ)) * 0.70710677f));
+  const float q = held((1.0 + RHO) * (1.0 - double(RHO)));
   if (q > 0.0f) {
-    const float t = static_cast<float>(RHO * std::sqrt((r - 2.0) / q));
-    const float df = static_cast<float>(r - 2.0);
-    PRHO = betai(0.5f * df, 0.5f, static_cast<float>(double(df) / (double(df) + double(t) * t)));
+    const float t = held(RHO * std::sqrt((r - 2.0) / q));
+    const float df = held(r - 2.0);
+    PRHO = betai(0.5f * df, 0.5f, held(double(df) / (double(df) + double(t) * t)));
   } else {
     PRHO = 0.0f;
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
@@ -216,36 +217,36 @@ class FinalStage {
       warn(3, kNegativeVariance, j);
       return;
     }
-    const float vn = static_cast<float>(static_cast<double>(m2) / n);
-    const float sn = static_cast<float>(std::sqrt(static_cast<double>(vn)));
+    const float vn = held(static_cast<double>(m2) / n);
+    const float sn = held(std::sqrt(static_cast<double>(vn)));
     if (range < limits_.variance) {
       s[kVariance] = s[kStdDev] = 0.0f;
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(12, kVarianceUnderflow, j);
       return;
     }
-    s[kVariance] = static_cast<float>(m2 / (n - 1.0));
-    s[kStdDev] = static_cast<float>(std::sqrt(static_cast<double>(s[kVariance])));
+    s[kVariance] = held(m2 / (n - 1.0));
+    s[kStdDev] = held(std::sqrt(static_cast<double>(s[kVariance])));
 
     if (range < limits_.third_moment) {
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(13, kThirdMomentUnderflow, j);
     } else if (3.0 * std::log(static_cast<double>(sn)) >= limits_.log_tiny) {
-      s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(sn) * sn * n * sn));
+      s[kSkewness] = held(m3 / (static_cast<double>(sn) * sn * n * sn));
     } else {  // sn^3 would underflow: divide by one factor at a time
-      s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(n) * sn));
-      s[kSkewness] = static_cast<float>(s[kSkewness] / static_cast<double>(sn));
-      s[kSkewness] = static_cast<float>(s[kSkewness] / static_cast<double>(sn));
+      s[kSkewness] = held(m3 / (static_cast<double>(n) * sn));
+      s[kSkewness] = held(s[kSkewness] / static_cast<double>(sn));
+      s[kSkewness] = held(s[kSkewness] / static_cast<double>(sn));
     }
 
     if (range < limits_.fourth_moment) {
       s[kKurtosis] = missing_value();
       warn(14, kFourthMomentUnderflow, j);
     } else if (2.0 * std::log(static_cast<double>(vn)) >= limits_.log_tiny) {
-      s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
+      s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
     } else {  // vn^2 would underflow
-      s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn));
-      s[kKurtosis] = static_cast<float>(s[kKurtosis] / static_cast<double>(vn) - 3.0);
+      s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn));
+      s[kKurtosis] = held(s[kKurtosis] / static_cast<double>(vn) - 3.0);
     }
   }
 
@@ -263,7 +264,7 @@ class FinalStage {
   void mean_limits(std::int32_t j, float* s) const {
     const float p = conprm_ * 0.005f + 0.5f;
     const float n = s[kCount];
-    const float df = static_cast<float>(n - 1.0);
+    const float df = held(n - 1.0);
     if (s[kStdDev] < 0.0f) {
       warn(7, kNegativeStdDevLimits, j);
       s[kMeanLower] = s[kMeanUpper] = missing_value();
@@ -276,7 +277,7 @@ class FinalStage {
     } else if (NANTST(s[kStdDev])) {
       s[kMeanLower] = s[kMeanUpper] = missing_value();
     } else {
-      const float h = static_cast<float>(s[kStdDev] / std::sqrt(static_cast<double>(n)) * t);
+      const float h = held(s[kStdDev] / std::sqrt(static_cast<double>(n)) * t);
       s[kMeanLower] = s[kMean] - h;
       s[kMeanUpper] = s[kMean] + h;
     }
@@ -286,7 +287,7 @@ class FinalStage {
   void variance_limits(std::int32_t j, float* s) const {
     const float a = (conprv_ * -0.01f + 1.0f) * 0.5f;
     const float b = 1.0f - a;
-    const float df = static_cast<float>(s[kCount] - 1.0);
+    const float df = held(s[kCount] - 1.0);
     const float variance = s[kVariance];
     if (variance < 0.0f) {
       warn(9, kNegativeVarianceLimits, j);
@@ -302,14 +303,14 @@ class FinalStage {
       warn(10, kLowerChiFailed);
       s[kVarLower] = missing_value();
     } else {
-      s[kVarLower] = static_cast<float>(variance / static_cast<double>(c) * df);
+      s[kVarLower] = held(variance / static_cast<double>(c) * df);
     }
     c = CHIIN(a, df);
     if (N1RTY(1) >= kFatal) {
       warn(11, kUpperChiFailed);
       s[kVarUpper] = missing_value();
     } else {
-      s[kVarUpper] = static_cast<float>(variance / static_cast<double>(c) * df);
+      s[kVarUpper] = held(variance / static_cast<double>(c) * df);
     }
   }
 

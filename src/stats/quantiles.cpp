@@ -147,8 +147,8 @@ void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
       for (std::int32_t i = 0; i < nqprop; ++i) q[i] = xlo[i] = xhi[i] = AMACH(6);
       return;
     }
-    // E2TIL only reads its work array when X is in order.
-    E2TIL(nobs, x, nqprop, qprop, q, xlo, xhi, miscnt, const_cast<float*>(x));
+    // In order: E2TIL reads X in place and needs no work array.
+    E2TIL(nobs, x, nqprop, qprop, q, xlo, xhi, miscnt, nullptr);
     return;
   }
   platform::WorkArray<float> work(nobs);

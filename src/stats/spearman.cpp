@@ -3,7 +3,9 @@
 // the coefficient; midranks of a sorted sample; a Chebyshev-fitted erfc.
 #include "stats/spearman.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "core/real.h"
@@ -12,6 +14,23 @@
 namespace vrax {
 
 using detail::held;
+
+namespace {
+
+// The REAL constants of the tie-corrected coefficient and its deviate.
+constexpr float kOneTwelfth = 0.083333336f;
+constexpr float kOneSixth = 0.16666667f;
+constexpr float kOneThirtySixth = 0.027777778f;
+constexpr float kSqrtHalf = 0.70710677f;
+
+// erfc(z) ~ t exp(-z^2 + c(1) + c(2) t + ... + c(10) t^9), t = 1/(1 + z/2):
+// a fitted approximation with fractional error below 1.2e-7, its
+// coefficients REAL.
+constexpr std::array<float, 10> kErfcFit = {-1.26551223f, 1.00002368f, 0.37409196f,  0.09678418f,
+                                            -0.18628806f, 0.27886807f, -1.13520398f, 1.48851587f,
+                                            -0.82215223f, 0.17087277f};
+
+}  // namespace
 
 void midrnk(std::int32_t N, float* W, float& S) {
   double sum = 0.0;  // exact: each term is an integer below 2^53 for any INTEGER N
@@ -38,15 +57,9 @@ float erfcap(float x) {
   const float z = std::fabs(x);
   const float t = held(1.0 / (1.0 + 0.5f * double(z)));
   const double td = t;
-  const double poly =
-      -1.26551223f +
-      td * (1.00002368f +
-            td * (0.37409196f +
-                  td * (0.09678418f +
-                        td * (-0.18628806f +
-                              td * (0.27886807f +
-                                    td * (-1.13520398f +
-                                          td * (1.48851587f + td * (-0.82215223f + td * 0.17087277f))))))));
+  // poly = c(1) + t (c(2) + t (... + t c(10))), in double.
+  double poly = kErfcFit.back();
+  for (std::size_t k = kErfcFit.size() - 1; k-- > 0;) poly = kErfcFit[k] + td * poly;
   const float e = held(td * std::exp(-double(z) * z + poly));
   return x >= 0.0f ? e : held(2.0 - e);
 }
@@ -76,10 +89,10 @@ void spear(const float* X, const float* Y, std::int32_t N, float* WX, float* WY,
   const double r = rn;
   const float cube = held((r * r - 1.0) * r);
   const double ties = double(sf) + sg;
-  const float meand = held(ties * -0.083333336f + double(cube) * 0.16666667f);
+  const float meand = held(ties * -kOneTwelfth + double(cube) * kOneSixth);
   const float tief = held((1.0 - sf / double(cube)) * (1.0 - sg / double(cube)));
   const float vardsq =
-      held((r - 1.0) * r * r * (r + 1.0) * (r + 1.0) * 0.027777778f * tief);
+      held((r - 1.0) * r * r * (r + 1.0) * (r + 1.0) * kOneThirtySixth * tief);
   // A sample whose values are all equal has the tie factor 1 - SF/CUBE = 0,
   // and neither the deviate nor the coefficient exists: their numerators
   // would be rounding errors divided by zero.
@@ -87,9 +100,9 @@ void spear(const float* X, const float* Y, std::int32_t N, float* WX, float* WY,
     ZDSQ = RHO = std::numeric_limits<float>::quiet_NaN();
   } else {
     ZDSQ = held((double(DSQ) - meand) / std::sqrt(double(vardsq)));
-    RHO = held((1.0 - (6.0 / cube) * (double(DSQ) + ties * 0.083333336f)) / std::sqrt(double(tief)));
+    RHO = held((1.0 - (6.0 / cube) * (double(DSQ) + ties * kOneTwelfth)) / std::sqrt(double(tief)));
   }
-  PDSQ = erfcap(held(std::fabs(double(ZDSQ)) * 0.70710677f));
+  PDSQ = erfcap(held(std::fabs(double(ZDSQ)) * kSqrtHalf));
   const float q = held((1.0 + RHO) * (1.0 - double(RHO)));
   if (q > 0.0f) {
     const float t = held(RHO * std::sqrt((r - 2.0) / q));

@@ -13,18 +13,18 @@ class UniformExportsTest : public testing::LibraryTest {
 
 TEST_F(UniformExportsTest, UniformDeviatesAndTheSeedAfterThem) {
   seed(1);
-  EXPECT_FLOAT_EQ(uniform(0, 1), 7.826368e-6f);
+  EXPECT_SAME_BITS(uniform(0, 1), 7.826368e-6f);
   EXPECT_EQ(VRAXGETSEED(), 16807);
   seed(1);
-  EXPECT_FLOAT_EQ(uniform(10, 20), 10.000078f);
+  EXPECT_SAME_BITS(uniform(10, 20), 10.000078f);
   seed(1);
-  EXPECT_FLOAT_EQ(uniform(5, 5), 5.0f);
-  EXPECT_FLOAT_EQ(uniform(2, 1), 1.8684622f);  // B < A: between B and A (U = 0.13153778)
+  EXPECT_SAME_BITS(uniform(5, 5), 5.0f);
+  EXPECT_SAME_BITS(uniform(2, 1), 1.8684622f);  // B < A: between B and A (U = 0.13153778)
 }
 
 TEST_F(UniformExportsTest, TriangularByInversion) {
   seed(1);
-  EXPECT_FLOAT_EQ(triangular(0, 0.5f, 1), 0.0019781769f);
+  EXPECT_SAME_BITS(triangular(0, 0.5f, 1), 0.0019781769f);
   seed(1);
   uniform(0, 1);
   // float-only arithmetic would give 0.068086803, one ulp off.

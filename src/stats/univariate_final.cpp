@@ -87,28 +87,12 @@ void warn(std::int32_t code, const char* text, std::int32_t variable = 0) {
   E1MES(kWarningNow, code, text);
 }
 
-// Limits of the underflow tests, from the machine constants.
-struct Thresholds {
-  double zero_weight;     // 10 eps
-  double variance;        // tiny^(1/2)
-  double third_moment;    // tiny^0.33333334
-  double fourth_moment;   // tiny^(1/4)
-  double log_tiny;        // ln(tiny)
-  double mean;            // eps
-};
-
-Thresholds thresholds() {
-  const double tiny = AMACH(1), eps = AMACH(4);
-  return {10.0 * eps,          std::sqrt(tiny), std::pow(tiny, static_cast<double>(0.33333334f)),
-          std::pow(tiny, 0.25), std::log(tiny),  eps};
-}
-
 class FinalStage {
  public:
   FinalStage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv, float* stat,
              std::int32_t ldstat, const float* flags)
       : nvar_(nvar), iwt_(iwt), conprm_(conprm), conprv_(conprv), stat_(stat), ldstat_(ldstat),
-        flags_(flags), limits_(thresholds()) {}
+        flags_(flags) {}
 
   void run() {
     // The range comes first: the stage may end before it would otherwise be
@@ -150,7 +134,7 @@ class FinalStage {
   bool no_weight_overall() {
     if (iwt_ <= 0) return false;
     bool all_zero = true;
-    for (std::int32_t j = 1; j <= nvar_; ++j) all_zero = all_zero && column(j)[kWeights] < limits_.zero_weight;
+    for (std::int32_t j = 1; j <= nvar_; ++j) all_zero = all_zero && column(j)[kWeights] < kUnderflowLimits.zero_weight;
     if (all_zero) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
       warn(15, kZeroWeights);
@@ -159,7 +143,7 @@ class FinalStage {
     // Such a variable still goes through the later steps, from NaN values.
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
-      if (s[kCount] > 1.0f && s[kWeights] < limits_.zero_weight) {
+      if (s[kCount] > 1.0f && s[kWeights] < kUnderflowLimits.zero_weight) {
         set_missing(s, true);
         warn(15, kZeroWeightsOf, j);
       }
@@ -219,7 +203,7 @@ class FinalStage {
     }
     const float vn = held(static_cast<double>(m2) / n);
     const float sn = held(std::sqrt(static_cast<double>(vn)));
-    if (range < limits_.variance) {
+    if (range < kUnderflowLimits.variance) {
       s[kVariance] = s[kStdDev] = 0.0f;
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(12, kVarianceUnderflow, j);
@@ -228,10 +212,10 @@ class FinalStage {
     s[kVariance] = held(m2 / (n - 1.0));
     s[kStdDev] = held(std::sqrt(static_cast<double>(s[kVariance])));
 
-    if (range < limits_.third_moment) {
+    if (range < kUnderflowLimits.third_moment) {
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(13, kThirdMomentUnderflow, j);
-    } else if (3.0 * std::log(static_cast<double>(sn)) >= limits_.log_tiny) {
+    } else if (3.0 * std::log(static_cast<double>(sn)) >= kUnderflowLimits.log_tiny) {
       s[kSkewness] = held(m3 / (static_cast<double>(sn) * sn * n * sn));
     } else {  // sn^3 would underflow: divide by one factor at a time
       s[kSkewness] = held(m3 / (static_cast<double>(n) * sn));
@@ -239,10 +223,10 @@ class FinalStage {
       s[kSkewness] = held(s[kSkewness] / static_cast<double>(sn));
     }
 
-    if (range < limits_.fourth_moment) {
+    if (range < kUnderflowLimits.fourth_moment) {
       s[kKurtosis] = missing_value();
       warn(14, kFourthMomentUnderflow, j);
-    } else if (2.0 * std::log(static_cast<double>(vn)) >= limits_.log_tiny) {
+    } else if (2.0 * std::log(static_cast<double>(vn)) >= kUnderflowLimits.log_tiny) {
       s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
     } else {  // vn^2 would underflow
       s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn));
@@ -253,7 +237,7 @@ class FinalStage {
   void coefficient_of_variation(std::int32_t j, float* s) const {
     if (NANTST(s[kCv])) return;  // already given up on, with its own warning
     const float mean = s[kMean];
-    if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < limits_.mean)
+    if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < kUnderflowLimits.mean)
       s[kCv] = missing_value();
     else
       s[kCv] = guarded_quotient(s[kStdDev], mean);
@@ -319,7 +303,6 @@ class FinalStage {
   float* stat_;
   std::int32_t ldstat_;
   const float* flags_;
-  Thresholds limits_;
 };
 
 }  // namespace

@@ -28,10 +28,12 @@ static_assert(kErfTerms == 7 && kErfcMiddleTerms == 10 && kErfcTailTerms == 9 &&
 
 // erfc and exp(x^2) erfc(x).
 inline constexpr float kErfcLowest = -0x1.00813ep+2f;       // -sqrt(-ln(sqrt(pi) AMACH(3))), -4.0078883
-inline constexpr float kErfcUnderflow = 0x1.25eb08p+3f;     // T - ln(T)/(2T) - 0.01, T = sqrt(-ln(sqrt(pi) AMACH(1))), 9.1849403
+// T - ln(T)/(2T) - 0.01 with T = sqrt(-ln(sqrt(pi) AMACH(1))), 9.1849403
+inline constexpr float kErfcUnderflow = 0x1.25eb08p+3f;
 inline constexpr float kErfcSmall = 0x1.6a09e6p-12f;        // sqrt(2 AMACH(3)), 3.4526698e-4
 inline constexpr float kErfceOverflow = -0x1.2beadp+3f;     // 0.01 - sqrt(ln(AMACH(2)/2)), -9.3724136
-inline constexpr float kErfceUnderflow = 0x1.1dfda6p+125f;  // exp(min(-ln(sqrt(pi) AMACH(1)), ln AMACH(2)) - 0.01), 4.7518375e37
+// exp(min(-ln(sqrt(pi) AMACH(1)), ln AMACH(2)) - 0.01), 4.7518375e37
+inline constexpr float kErfceUnderflow = 0x1.1dfda6p+125f;
 
 // The inverse of erfc.  Above the closeness limit only half precision is
 // left: 2 - XNEAR2 = B solves B (-ln(1.77 B)) = A, A = sqrt(AMACH(4)/(4 pi)),
@@ -50,8 +52,10 @@ inline constexpr float kHalfPi = 0x1.921fb6p+0f;  // asin(1), 1.5707964
 inline constexpr float kGammaXmin = -0x1.0fb35cp+5f;       // -33.962578
 inline constexpr float kGammaXmax = 0x1.183f0ap+5f;        // 35.030781
 inline constexpr float kGammaNearInteger = 0x1.6a09e6p-12f;  // sqrt(AMACH(4)), 3.4526698e-4
-inline constexpr float kGammaTiny = 0x1.0292a6p-126f;      // exp(max(-ln AMACH(2), ln AMACH(1)) + 0.01), 1.1873083e-38
+// exp(max(-ln AMACH(2), ln AMACH(1)) + 0.01), 1.1873083e-38
+inline constexpr float kGammaTiny = 0x1.0292a6p-126f;
 inline constexpr float kCorrectionLarge = 0x1p+12f;        // 1/sqrt(AMACH(3)), 4096
-inline constexpr float kCorrectionUnderflow = 0x1.555556p+122f;  // exp(min(ln(AMACH(2)/12), -ln(12 AMACH(1)))), 7.0892162e36
+// exp(min(ln(AMACH(2)/12), -ln(12 AMACH(1)))), 7.0892162e36
+inline constexpr float kCorrectionUnderflow = 0x1.555556p+122f;
 
 }  // namespace vrax::detail

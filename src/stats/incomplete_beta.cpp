@@ -101,8 +101,8 @@ double log_front(double a, double b, double x) {
   const double big = std::max(a, b), other = std::min(a, b);
   const double leads = (big + 0.5) * std::log1p(other / (big + 5.5)) +
                        other * std::log(big + other + 5.5) - other;
-  return leads + lanczos_rest(big + other) - lanczos_rest(big) - lanczos_lead(other) - lanczos_rest(other) + a * std::log(x) +
-         b * std::log1p(-x);
+  return leads + lanczos_rest(big + other) - lanczos_rest(big) - lanczos_lead(other) - lanczos_rest(other) +
+         a * std::log(x) + b * std::log1p(-x);
 }
 
 }  // namespace

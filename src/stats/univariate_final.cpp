@@ -134,7 +134,8 @@ class FinalStage {
   bool no_weight_overall() {
     if (iwt_ <= 0) return false;
     bool all_zero = true;
-    for (std::int32_t j = 1; j <= nvar_; ++j) all_zero = all_zero && column(j)[kWeights] < kUnderflowLimits.zero_weight;
+    for (std::int32_t j = 1; j <= nvar_; ++j)
+      all_zero = all_zero && column(j)[kWeights] < kUnderflowLimits.zero_weight;
     if (all_zero) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
       warn(15, kZeroWeights);

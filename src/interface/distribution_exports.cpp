@@ -3,6 +3,7 @@
 // Each converts the host's parameters and asks its sampler for one deviate.
 #include <cmath>
 
+#include "core/real.h"
 #include "random/beta.h"
 #include "random/binomial.h"
 #include "random/geometric.h"
@@ -10,6 +11,8 @@
 #include "random/multivariate_normal.h"
 #include "random/normal.h"
 #include "vraxdll.h"
+
+using vrax::detail::held;
 
 extern "C" {
 
@@ -24,12 +27,12 @@ extern "C" {
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, const float* XMEAN2,
                                         const float* SD2, const float* CORR, float* Z1, float* Z2) {
   const double corr = *CORR, sd2 = *SD2;
-  const float rsig[4] = {*SD1, 0.0f, static_cast<float>(corr * sd2),
-                         static_cast<float>(std::sqrt((1.0 - corr * corr) * sd2 * sd2))};
+  const float rsig[4] = {*SD1, 0.0f, held(corr * sd2),
+                         held(std::sqrt((1.0 - corr * corr) * sd2 * sd2))};
   float w[2];
   vrax::RNMVN(1, 2, rsig, 2, w, 1);
-  *Z1 = static_cast<float>(static_cast<double>(*XMEAN1) + w[0]);
-  *Z2 = static_cast<float>(static_cast<double>(*XMEAN2) + w[1]);
+  *Z1 = held(static_cast<double>(*XMEAN1) + w[0]);
+  *Z2 = held(static_cast<double>(*XMEAN2) + w[1]);
   return 1;
 }
 
@@ -45,9 +48,9 @@ extern "C" {
   const double xmean = *XMEAN;
   const double cv = *SD / xmean;
   const double spread = std::log(1.0 + cv * cv);
-  const float t = static_cast<float>(-0.5 * spread);
-  const float mu = static_cast<float>(std::log(xmean) + t);
-  const float sigma = static_cast<float>(std::sqrt(spread));
+  const float t = held(-0.5 * spread);
+  const float mu = held(std::log(xmean) + t);
+  const float sigma = held(std::sqrt(spread));
   float y;
   vrax::RNLNL(1, mu, sigma, &y);
   return y;
@@ -56,7 +59,7 @@ extern "C" {
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXNORMAL(const float* XMEAN, const float* SD) {
   float z;
   vrax::RNNOA(1, &z);
-  return static_cast<float>(static_cast<double>(*XMEAN) + static_cast<double>(*SD) * z);
+  return held(static_cast<double>(*XMEAN) + static_cast<double>(*SD) * z);
 }
 
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXYESNO(const float* P) {

@@ -2,8 +2,11 @@
 // deviates.
 #include <cmath>
 
+#include "core/real.h"
 #include "random/uniform.h"
 #include "vraxdll.h"
+
+using vrax::detail::held;
 
 extern "C" {
 
@@ -17,18 +20,18 @@ VRAX_API int32_t VRAX_CALL VRAXGETSEED(void) {
 
 VRAX_API float VRAX_CALL VRAXUNIFORM(const float* A, const float* B) {
   const double a = *A, b = *B;
-  return static_cast<float>(a + (b - a) * vrax::R1UNIF());
+  return held(a + (b - a) * vrax::R1UNIF());
 }
 
 // Inversion of the triangular distribution function with lower limit A,
 // mode C and upper limit B.
 VRAX_API float VRAX_CALL VRAXTRIANG(const float* A, const float* C, const float* B) {
   const double a = *A, c = *C, b = *B;
-  const float f = static_cast<float>((c - a) / (b - a));
+  const float f = held((c - a) / (b - a));
   const double u = vrax::R1UNIF();
   const double x = u < f ? a + std::sqrt((b - a) * (c - a) * u)
                          : b - std::sqrt((b - c) * (b - a) * (1.0 - u));
-  return static_cast<float>(x);
+  return held(x);
 }
 
 }  // extern "C"

@@ -198,8 +198,7 @@ def beta(p, q):
     """One beta(p, q) deviate in (0, 1).  Two uniforms per attempt, one when
     ``p`` or ``q`` is 1.
 
-    Ends the process: ``p <= 0`` or ``q <= 0``; both below 0.5 and so small
-    that 1000 attempts fail.
+    Ends the process: ``p <= 0`` or ``q <= 0``.
     """
     return float(_lib().VRAXBETA(_ref(p), _ref(q)))
 
@@ -320,10 +319,6 @@ def spearman(x, y):
     """Spearman's rank correlation of the paired samples ``x`` and ``y``,
     corrected for ties.  Raises ``ValueError`` unless both hold the same
     number of values, 1 to 32767.  Draws nothing.
-
-    With some 20000 pairs or more and a coefficient close to 0 the library
-    may write "a or b too big, or MAXIT too small in betacf" and read one
-    line from standard input (the coefficient is not affected).
     """
     first, count = _vector(x, "x")
     second, other = _vector(y, "y")

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "errors/errors.h"
-#include "errors/machine.h"
 #include "random/real.h"
 #include "random/uniform.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 constexpr float kLowest = 0x1p-24f;           // AMACH(3)
 constexpr float kHighest = 1.0f - 0x1p-23f;   // 1 - AMACH(4)
-constexpr std::int32_t kFailureLimit = 1000;  // Johnk's method, both parameters below 0.5
 
 inline float clamped(float x) {
   if (x >= 1.0f) x = kHighest;
@@ -27,27 +25,23 @@ inline float clamped(float x) {
 using detail::held;
 using detail::Real;
 
-// Too many failures for R(I) (0-based i): reported, and R(I) .. R(NR) set
-// to NaN before the routine returns.
-[[gnu::noinline, gnu::cold]] void report_failures(std::int32_t nr, std::int32_t i, float* r) {
-  RoutineScope scope("RNBET");
-  E1VALI(1, i + 1);
-  E1MES(kTerminal, 2,
-        "1000 unsuccessful attempts were made to assign a beta random deviate to R(%(I1)), "
-        "since PIN and QIN are so small.  All elements of R beyond %(I1) are set to "
-        "not-a-number.");
-  std::fill(r + i, r + nr, missing_value());
+// Johnk's ratio X/(X + Y) = 1/(1 + Y/X) from the logarithms ln X = ln U1/PIN
+// and ln Y = ln U2/QIN, carried in double: for a pair whose X fell below
+// 2^-24, where X, Y and their sum may have underflowed in REAL.  Neither
+// logarithm overflows for any positive PIN, QIN, subnormals included (1/PIN
+// may overflow REAL), so the ratio is never NaN.
+float ratio_from_logarithms(double u1, double u2, float pin, float qin) {
+  const double ln_y_over_x = std::log(u2) / qin - std::log(u1) / pin;
+  return held(1.0 / (1.0 + std::exp(ln_y_over_x)));
 }
 
 // Johnk: X = U1^(1/PIN), Y = U2^(1/QIN), accepted when X + Y <= 1, giving
-// X/(X + Y).  With both parameters below 0.5 most powers underflow; such
-// pairs count as failures, and too many of them end the search.
+// X/(X + Y).  With both parameters below 0.5 most powers underflow; a pair
+// whose X falls below 2^-24 has its ratio formed from logarithms instead.
 [[gnu::flatten]] void johnk(std::int32_t nr, float pin, float qin, float* r) {
   const double rp = held(1.0 / pin), rq = held(1.0 / qin);
-  const double lnbig = held(std::log(static_cast<double>(AMACH(2))));
   const bool small = rp > 2.0 && rq > 2.0;
   for (std::int32_t i = 0; i < nr; ++i) {
-    std::int32_t failures = 1;
     for (;;) {
       float f1, f2;
       uniform_pair(f1, f2);
@@ -56,15 +50,10 @@ using detail::Real;
       const float y = held(std::pow(u2, rq));
       const float s = held(static_cast<double>(x) + y);
       if (s > 1.0f) continue;
-      if (small && (x < kLowest || s < kLowest ||
-                    std::log(static_cast<double>(x)) - std::log(static_cast<double>(s)) > lnbig)) {
-        if (++failures > kFailureLimit) {
-          report_failures(nr, i, r);
-          return;
-        }
-        continue;
-      }
-      r[i] = clamped(held(static_cast<double>(x) / s));
+      // With a parameter of 0.5 or more, X >= U1^2 or Y >= U2^2 keeps the
+      // sum above 10^-19, and X/S is accurate wherever it exceeds 2^-24.
+      r[i] = clamped(small && x < kLowest ? ratio_from_logarithms(u1, u2, pin, qin)
+                                          : held(static_cast<double>(x) / s));
       break;
     }
   }

@@ -47,6 +47,7 @@ PAIRS += [
     ("vrax_yes_no", "BM_vrax_yes_no", "loop of VRAXYESNO", "BM_loop_VRAXYESNO", 0.35),
     ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", None),
     ("vrax_geometric", "BM_vrax_geometric", "loop of VRAXGEOMETRIC", "BM_loop_VRAXGEOMETRIC", None),
+    ("vrax_beta(2,3)", "BM_vrax_beta", "loop of VRAXBETA", "BM_loop_VRAXBETA", None),
     ("vrax_correlated_normals", "BM_vrax_correlated_normals", "loop of VRAXCRNORMAL",
      "BM_loop_VRAXCRNORMAL", None),
 ]

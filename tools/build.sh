@@ -7,6 +7,8 @@
 #            (build/sanitize); any finding aborts the test that made it
 #   fuzz    the libFuzzer targets, with clang, AddressSanitizer and
 #           UndefinedBehaviorSanitizer (build/fuzz/bin/vrax_fuzz_*)
+#   tsan    the library and the threads test under ThreadSanitizer, with clang
+#           (build/tsan; ctest -R '^threads\.' there)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -25,10 +27,17 @@ for target in "$@"; do
       CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Release -DVRAX_LTO=OFF \
         -DVRAX_FUZZ=ON -DVRAX_BUILD_TESTS=OFF -DVRAX_BUILD_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null ;;
+    tsan)
+      flags="-fsanitize=thread -fno-omit-frame-pointer -g"
+      CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_LTO=OFF \
+        -DVRAX_BUILD_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
   if [ "$target" = fuzz ]; then
     cmake --build "$root/build/$target" -j "$jobs" --target vrax_fuzz_targets
+  elif [ "$target" = tsan ]; then
+    cmake --build "$root/build/$target" -j "$jobs" --target vrax_threads_tests
   else
     cmake --build "$root/build/$target" -j "$jobs"
   fi

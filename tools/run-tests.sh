@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs every test: installs what is missing, builds the native library, a
-# sanitizer build, the fuzz targets and both Windows DLLs, runs the native
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# each fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), the
+# sanitizer build, a ThreadSanitizer build, the fuzz targets and both Windows
+# DLLs, runs the native tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threads test under ThreadSanitizer, each
+# fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), the
 # cross-built tests of the 32-bit and 64-bit DLLs under wine, and the Python
 # binding's tests on the native library with Debian's python3.
 set -eu
@@ -11,7 +12,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 "$root/tools/install-deps.sh"
 . "$root/tools/wine-session.sh"
 
-"$root/tools/build.sh" native sanitize fuzz win32 win64
+"$root/tools/build.sh" native sanitize tsan fuzz win32 win64
 
 run_ctest() {
   echo "== $1"
@@ -20,6 +21,8 @@ run_ctest() {
 
 run_ctest "native tests" native
 run_ctest "native tests under ASan and UBSan" sanitize
+echo "== threads under ThreadSanitizer"
+(cd "$root/build/tsan" && ctest -R '^threads\.' --output-on-failure </dev/null)
 echo "== fuzz targets"
 "$root/tools/fuzz.sh" "${VRAX_FUZZ_SECONDS:-45}"
 

@@ -47,7 +47,7 @@ TEST(ReductionBits, AreThoseOfTheNativeBuild) {
   std::vector<double> sortedd(x.size());
   h.status(vrax_statistics(n, 2, x.data(), n, 95.0, stat));
   h.add(stat, 30);
-  h.status(vrax_statistics_f64(2 * n, 1, xd.data() + 1, 2 * n, 99.0, stat));
+  h.status(vrax_statistics_f64(2 * n - 1, 1, xd.data() + 1, 2 * n - 1, 99.0, stat));
   h.add(stat, 15);
   h.status(vrax_histogram(n - 1, x.data() + 1, 100, 90.0f, 110.0f, counts.data()));
   h.add(counts.data(), counts.size());
@@ -72,7 +72,7 @@ TEST(ReductionBits, AreThoseOfTheNativeBuild) {
   h.add(&measure, 1);
   h.status(vrax_convergence_f64(100, n, xd.data() + n, &measure));
   h.add(&measure, 1);
-  EXPECT_EQ(h.value(), 0x76dd34dabf9834d5u) << std::hex << "0x" << h.value();
+  EXPECT_EQ(h.value(), 0xa2f62eb7aed067b3u) << std::hex << "0x" << h.value();
 }
 
 }  // namespace

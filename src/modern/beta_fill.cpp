@@ -41,7 +41,7 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
       fill.store(stream);
       return static_cast<int32_t>(VRAX_OK);
     }
-    BlockStream stream(fill.state());
+    BlockStream stream(fill.state(), 2 * n + 2);  // two uniforms an attempt
     if (p < 1.0f && q < 1.0f) {
       fill_by(vrax::detail::JohnkMethod(p, q), stream, n, out);
     } else if (p < 1.0f || q < 1.0f) {

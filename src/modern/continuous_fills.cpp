@@ -66,7 +66,7 @@ VRAX_API int32_t VRAX_CALL vrax_normal(vrax_stream* s, int64_t n, float mean, fl
     if (const int32_t status = fill.number("mean", mean)) return status;
     if (const int32_t status = fill.number("sd", sd)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    BlockStream stream(fill.state());
+    BlockStream stream(fill.state(), 2 * n + 2);
     vrax::modern::normal_fill(stream, n, mean, sd, out);
     fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);
@@ -82,7 +82,7 @@ VRAX_API int32_t VRAX_CALL vrax_lognormal(vrax_stream* s, int64_t n, float mean,
     if (!vrax::detail::valid_lognormal_scale(normal.sigma))
       return fill.rejected([&] { vrax::detail::report_lognormal_arguments(1, normal.sigma); });
     if (const int32_t status = fill.array("out", out)) return status;
-    BlockStream stream(fill.state());
+    BlockStream stream(fill.state(), 2 * n + 2);
     for (int64_t i = 0; i < n; ++i)
       out[i] = vrax::detail::lognormal_of_normal(normal.mu, normal.sigma, Normal::deviate(stream));
     fill.store(stream.state());
@@ -107,7 +107,7 @@ VRAX_API int32_t VRAX_CALL vrax_correlated_normals(vrax_stream* s, int64_t n, fl
           [&] { vrax::detail::report_multivariate_normal_arguments(1, 2, factor.rsig, 2, 1); });
     if (const int32_t status = fill.array("z1", z1)) return status;
     if (const int32_t status = fill.array("z2", z2)) return status;
-    BlockStream stream(fill.state());
+    BlockStream stream(fill.state(), 4 * n + 2);
     const double m1 = mean1, m2 = mean2;
     for (int64_t i = 0; i < n; ++i) {
       float w[2];

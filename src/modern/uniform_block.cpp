@@ -168,7 +168,7 @@ void uniform_block(detail::LocalStream& stream, float* u, std::int64_t count) {
   for (; i < count; ++i) u[i] = stream.next();
 }
 
-void BlockStream::refill() {
+void BlockStream::refill(int count) {
   const int kept = filled_ - position_;
   if (kept > 0) std::memmove(buffer_, buffer_ + position_, sizeof(float) * kept);
   // The state before the new buffer_[0]: the kept deviates were drawn from it.
@@ -177,11 +177,13 @@ void BlockStream::refill() {
   } else {
     start_ = detail::jumped_state(start_, position_);
   }
+  const int added = std::min(std::max(block_, count - kept), kBlock - kept);
   detail::LocalStream stream{end_};
-  uniform_block(stream, buffer_ + kept, kBlock - kept);
+  uniform_block(stream, buffer_ + kept, added);
   end_ = stream.state;
   position_ = 0;
-  filled_ = kBlock;
+  filled_ = kept + added;
+  block_ = kBlock;
 }
 
 }  // namespace vrax::modern

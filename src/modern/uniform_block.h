@@ -64,14 +64,18 @@ void for_uniform_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
 // served so far.
 class BlockStream {
  public:
-  explicit BlockStream(std::uint32_t state) : start_(state) {}
+  // `expected` is about the number of deviates the caller will take: the
+  // first block is no longer than that (a fill of one value draws a few
+  // uniforms, not a whole block); later blocks are full.
+  BlockStream(std::uint32_t state, std::int64_t expected)
+      : start_(state), block_(expected < kBlock ? (expected < kSmallest ? kSmallest : static_cast<int>(expected)) : kBlock) {}
 
   float next() {
-    if (position_ == filled_) refill();
+    if (position_ == filled_) refill(1);
     return buffer_[position_++];
   }
   void pair(float& first, float& second) {
-    if (filled_ - position_ < 2) refill();
+    if (filled_ - position_ < 2) refill(2);
     first = buffer_[position_];
     second = buffer_[position_ + 1];
     position_ += 2;
@@ -83,19 +87,22 @@ class BlockStream {
   // Direct use of the buffer: at least `count` (at most kBlock) deviates
   // not yet served are made available at ahead(); skip(k) serves k of them.
   static constexpr int kBlock = 512;
+  static constexpr int kSmallest = 2;
   void make_available(int count) {
-    if (filled_ - position_ < count) refill();
+    if (filled_ - position_ < count) refill(count);
   }
   const float* ahead() const { return buffer_ + position_; }
   int available() const { return filled_ - position_; }
   void skip(int k) { position_ += k; }
 
  private:
-  // Keeps the deviates not yet served and appends a new block after them.
-  void refill();
+  // Keeps the deviates not yet served and appends a new block after them,
+  // long enough that at least `count` are available.
+  void refill(int count);
 
   std::uint32_t start_;   // the state before buffer_[0]
   std::uint32_t end_ = 0;  // the state after the last deviate in the buffer
+  int block_;              // the length of the next block
   int position_ = 0, filled_ = 0;
   alignas(16) float buffer_[kBlock];
 };

@@ -49,7 +49,8 @@ TEST(UniformBlock, EqualsTheStepsAcrossTheMendedStatesAndAnyLength) {
 }
 
 TEST(UniformBlock, BlockStreamServesTheSameSequence) {
-  BlockStream blocks(12345u);
+  for (std::int64_t expected : {1, 3, 100, 100000}) {
+  BlockStream blocks(12345u, expected);
   detail::LocalStream steps{12345u};
   for (int i = 0; i < 5000; ++i) {
     if (i % 3 == 0) {
@@ -62,6 +63,7 @@ TEST(UniformBlock, BlockStreamServesTheSameSequence) {
       ASSERT_EQ(blocks.next(), steps.next()) << i;
     }
     ASSERT_EQ(blocks.state(), steps.state) << i;
+  }
   }
 }
 

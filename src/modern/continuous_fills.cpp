@@ -1,18 +1,23 @@
 // Fills of the continuous deviates: uniform, triangular, normal, lognormal
 // and correlated normal pairs.  Each gives exactly the deviates of as many
-// calls of its export, from the same kernels.
+// calls of its export, from the same kernels, with the uniforms drawn in
+// blocks.
 #include <cstdint>
 
 #include "modern/entry.h"
 #include "modern/fill.h"
+#include "modern/normal_fill.h"
+#include "modern/uniform_block.h"
 #include "random/lognormal.h"
 #include "random/multivariate_normal.h"
 #include "random/normal_kernel.h"
 #include "random/triangular.h"
 #include "vrax.h"
 
+using vrax::modern::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;
+using vrax::modern::map_uniforms;
 using Normal = vrax::detail::KindermanRamage;
 
 extern "C" {
@@ -25,7 +30,9 @@ VRAX_API int32_t VRAX_CALL vrax_uniform(vrax_stream* s, int64_t n, float a, floa
     if (const int32_t status = fill.number("b", b)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
     vrax::detail::LocalStream stream = fill.stream();
-    for (int64_t i = 0; i < n; ++i) out[i] = vrax::detail::scaled_uniform(a, b, stream.next());
+    fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
+      map_uniforms(out + first, u, count, [=](float x) { return vrax::detail::scaled_uniform(a, b, x); });
+    });
     fill.store(stream);
     return static_cast<int32_t>(VRAX_OK);
   });
@@ -42,7 +49,9 @@ VRAX_API int32_t VRAX_CALL vrax_triangular(vrax_stream* s, int64_t n, float a, f
     if (const int32_t status = fill.array("out", out)) return status;
     const vrax::detail::TriangularInversion inversion(a, c, b);
     vrax::detail::LocalStream stream = fill.stream();
-    for (int64_t i = 0; i < n; ++i) out[i] = inversion.of_uniform(stream.next());
+    fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
+      map_uniforms(out + first, u, count, [=](float x) { return inversion.of_uniform(x); });
+    });
     fill.store(stream);
     return static_cast<int32_t>(VRAX_OK);
   });
@@ -55,10 +64,9 @@ VRAX_API int32_t VRAX_CALL vrax_normal(vrax_stream* s, int64_t n, float mean, fl
     if (const int32_t status = fill.number("mean", mean)) return status;
     if (const int32_t status = fill.number("sd", sd)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    vrax::detail::LocalStream stream = fill.stream();
-    const double m = mean, d = sd;
-    for (int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(m + d * Normal::deviate(stream));
-    fill.store(stream);
+    BlockStream stream(fill.state());
+    vrax::modern::normal_fill(stream, n, mean, sd, out);
+    fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);
   });
 }
@@ -72,10 +80,10 @@ VRAX_API int32_t VRAX_CALL vrax_lognormal(vrax_stream* s, int64_t n, float mean,
     if (!vrax::detail::valid_lognormal_scale(normal.sigma))
       return fill.rejected([&] { vrax::detail::report_lognormal_arguments(1, normal.sigma); });
     if (const int32_t status = fill.array("out", out)) return status;
-    vrax::detail::LocalStream stream = fill.stream();
+    BlockStream stream(fill.state());
     for (int64_t i = 0; i < n; ++i)
       out[i] = vrax::detail::lognormal_of_normal(normal.mu, normal.sigma, Normal::deviate(stream));
-    fill.store(stream);
+    fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);
   });
 }
@@ -97,7 +105,7 @@ VRAX_API int32_t VRAX_CALL vrax_correlated_normals(vrax_stream* s, int64_t n, fl
           [&] { vrax::detail::report_multivariate_normal_arguments(1, 2, factor.rsig, 2, 1); });
     if (const int32_t status = fill.array("z1", z1)) return status;
     if (const int32_t status = fill.array("z2", z2)) return status;
-    vrax::detail::LocalStream stream = fill.stream();
+    BlockStream stream(fill.state());
     const double m1 = mean1, m2 = mean2;
     for (int64_t i = 0; i < n; ++i) {
       float w[2];
@@ -107,7 +115,7 @@ VRAX_API int32_t VRAX_CALL vrax_correlated_normals(vrax_stream* s, int64_t n, fl
       z1[i] = static_cast<float>(m1 + w[0]);
       z2[i] = static_cast<float>(m2 + w[1]);
     }
-    fill.store(stream);
+    fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);
   });
 }

@@ -10,6 +10,7 @@
 
 using vrax::modern::entry;
 using vrax::modern::Fill;
+using vrax::modern::map_uniforms;
 
 extern "C" {
 
@@ -22,7 +23,9 @@ VRAX_API int32_t VRAX_CALL vrax_geometric(vrax_stream* s, int64_t n, float p, in
     if (const int32_t status = fill.array("out", out)) return status;
     const double log_q = vrax::detail::geometric_log_q(p);
     vrax::detail::LocalStream stream = fill.stream();
-    for (int64_t i = 0; i < n; ++i) out[i] = vrax::detail::geometric_of_uniform(stream.next(), log_q);
+    fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
+      map_uniforms(out + first, u, count, [=](float x) { return vrax::detail::geometric_of_uniform(x, log_q); });
+    });
     fill.store(stream);
     return static_cast<int32_t>(VRAX_OK);
   });
@@ -37,7 +40,9 @@ VRAX_API int32_t VRAX_CALL vrax_yes_no(vrax_stream* s, int64_t n, float p, int32
     if (const int32_t status = fill.array("out", out)) return status;
     const vrax::detail::BernoulliTrial trial(p);
     vrax::detail::LocalStream stream = fill.stream();
-    for (int64_t i = 0; i < n; ++i) out[i] = trial.of_uniform(stream.next());
+    fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
+      map_uniforms(out + first, u, count, [=](float x) { return trial.of_uniform(x); });
+    });
     fill.store(stream);
     return static_cast<int32_t>(VRAX_OK);
   });

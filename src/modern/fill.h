@@ -8,10 +8,19 @@
 
 #include "errors/report_capture.h"
 #include "modern/status.h"
+#include "modern/uniform_block.h"
 #include "random/uniform.h"
 #include "vrax.h"
 
 namespace vrax::modern {
+
+// out[i] = f(u[i]) for i < count.  The function object is a copy and the
+// arrays do not overlap, so the compiler may keep everything in registers
+// and run the loop in vector lanes.
+template <class T, class F>
+inline void map_uniforms(T* __restrict out, const float* __restrict u, std::int64_t count, F f) {
+  for (std::int64_t i = 0; i < count; ++i) out[i] = f(u[i]);
+}
 
 class Fill {
  public:
@@ -36,8 +45,18 @@ class Fill {
   }
 
   std::int64_t count() const { return n_; }
-  detail::LocalStream stream() const { return {static_cast<std::uint32_t>(s_->state)}; }
-  void store(const detail::LocalStream& stream) const { s_->state = static_cast<std::int32_t>(stream.state); }
+  std::uint32_t state() const { return static_cast<std::uint32_t>(s_->state); }
+  detail::LocalStream stream() const { return {state()}; }
+  void store(std::uint32_t state) const { s_->state = static_cast<std::int32_t>(state); }
+  void store(const detail::LocalStream& stream) const { store(stream.state); }
+
+  // Calls use(u, first, count) for the next n deviates of `stream` in
+  // pieces: u[0 .. count) are the deviates for the results first ..
+  // first + count - 1.
+  template <class Use>
+  void by_uniforms(detail::LocalStream& stream, Use&& use) const {
+    for_uniform_pieces(stream, n_, use);
+  }
 
  private:
   std::string_view routine_;

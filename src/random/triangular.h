@@ -11,17 +11,28 @@ class TriangularInversion {
   // F = (C - A)/(B - A), the value of the distribution function at the
   // mode, is held as REAL.
   TriangularInversion(float a, float c, float b)
-      : a_(a), c_(c), b_(b), f_(static_cast<float>((c_ - a_) / (b_ - a_))) {}
+      : a_(a),
+        b_(b),
+        left_((b_ - a_) * (c_of(c) - a_)),
+        right_((b_ - c_of(c)) * (b_ - a_)),
+        f_(static_cast<float>((c_of(c) - a_) / (b_ - a_))) {}
 
+  // A + sqrt((B - A)(C - A) U) below F, B - sqrt((B - C)(B - A)(1 - U))
+  // from F on.  Both sides' operations are done and the results selected,
+  // with one square root, so that a loop of them runs in vector lanes.
   float of_uniform(float u_in) const {
     const double u = u_in;
-    const double x = u < f_ ? a_ + std::sqrt((b_ - a_) * (c_ - a_) * u)
-                            : b_ - std::sqrt((b_ - c_) * (b_ - a_) * (1.0 - u));
-    return static_cast<float>(x);
+    const bool left = u < f_;
+    const double left_radicand = left_ * u, right_radicand = right_ * (1.0 - u);
+    const double root = std::sqrt(left ? left_radicand : right_radicand);
+    const double from_a = a_ + root, from_b = b_ - root;
+    return static_cast<float>(left ? from_a : from_b);
   }
 
  private:
-  double a_, c_, b_;
+  static double c_of(float c) { return c; }
+  double a_, b_;
+  double left_, right_;  // (B - A)(C - A) and (B - C)(B - A)
   float f_;
 };
 

@@ -1,0 +1,103 @@
+// Blocks of consecutive uniform deviates of a stream, computed several
+// states at a time: x(i + L) = 16807^L x(i) mod (2^31 - 1), so L chains run
+// side by side (in vector lanes where the processor has them) and still give
+// the one sequence, bit for bit.
+#pragma once
+
+#include <cstdint>
+
+#include "random/uniform.h"
+
+namespace vrax::modern {
+
+// u[0 .. count) receive the next `count` deviates of `stream`, which moves
+// on by as many steps: the same as `count` calls of stream.next().
+void uniform_block(detail::LocalStream& stream, float* u, std::int64_t count);
+
+// Eight lanes with AVX2 where the processor has them, chosen at run time;
+// the same integer steps and the same IEEE operations, so the same bits.
+// Not on Windows, whose compilers cannot keep 32-byte vectors aligned on
+// the stack.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define VRAX_MODERN_AVX2 1
+#endif
+
+namespace detail_block {
+
+constexpr std::int64_t kPiece = 2048;
+
+template <class Use>
+[[gnu::always_inline]] inline void pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
+  alignas(32) float u[kPiece];
+  for (std::int64_t first = 0; first < n; first += kPiece) {
+    const std::int64_t count = n - first < kPiece ? n - first : kPiece;
+    uniform_block(stream, u, count);
+    use(static_cast<const float*>(u), first, count);
+  }
+}
+
+#if defined(VRAX_MODERN_AVX2)
+// The same loop compiled for AVX2, so that `use`, inlined here, runs in
+// its lanes too.
+template <class Use>
+[[gnu::target("avx2"), gnu::flatten]] void wide_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
+  pieces(stream, n, use);
+}
+#endif
+
+}  // namespace detail_block
+
+// Calls use(u, first, count) for the next n deviates of `stream` in
+// pieces: u[0 .. count) are the deviates for the results first .. first +
+// count - 1.
+template <class Use>
+void for_uniform_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
+#if defined(VRAX_MODERN_AVX2)
+  if (__builtin_cpu_supports("avx2")) return detail_block::wide_pieces(stream, n, use);
+#endif
+  detail_block::pieces(stream, n, use);
+}
+
+// A stream that serves its deviates from blocks: the same sequence as the
+// stream it starts from, for kernels that draw a varying number of uniforms
+// per deviate.  state() is where the stream stands after the deviates
+// served so far.
+class BlockStream {
+ public:
+  explicit BlockStream(std::uint32_t state) : start_(state) {}
+
+  float next() {
+    if (position_ == filled_) refill();
+    return buffer_[position_++];
+  }
+  void pair(float& first, float& second) {
+    if (filled_ - position_ < 2) refill();
+    first = buffer_[position_];
+    second = buffer_[position_ + 1];
+    position_ += 2;
+  }
+  std::uint32_t state() const {
+    return detail::jumped_state(start_, static_cast<std::int64_t>(position_));
+  }
+
+  // Direct use of the buffer: at least `count` (at most kBlock) deviates
+  // not yet served are made available at ahead(); skip(k) serves k of them.
+  static constexpr int kBlock = 512;
+  void make_available(int count) {
+    if (filled_ - position_ < count) refill();
+  }
+  const float* ahead() const { return buffer_ + position_; }
+  int available() const { return filled_ - position_; }
+  void skip(int k) { position_ += k; }
+
+ private:
+  // Keeps the deviates not yet served and appends a new block after them.
+  void refill();
+
+  std::uint32_t start_;   // the state before buffer_[0]
+  std::uint32_t end_ = 0;  // the state after the last deviate in the buffer
+  int position_ = 0, filled_ = 0;
+  alignas(16) float buffer_[kBlock];
+};
+
+}  // namespace vrax::modern

@@ -55,4 +55,7 @@ class PlatformDistribution(Distribution):
         return True
 
 
-setup(cmdclass={"build_py": BuildWithLibrary}, distclass=PlatformDistribution)
+# setuptools' own build folder goes under the repository's build/ too, out of
+# the source tree.
+setup(cmdclass={"build_py": BuildWithLibrary}, distclass=PlatformDistribution,
+      options={"build": {"build_base": os.path.join(ROOT, "build", "python-setuptools")}})

@@ -37,6 +37,12 @@ _PLAIN = frozenset((float, int))
 def _bind(functions: _library.Functions) -> None:
     global _init, _from_key, _jump
     global _uniform, _triangular, _normal, _lognormal, _beta, _geometric, _yes_no, _correlated
+    global _uniform1, _triangular1, _normal1, _lognormal1, _beta1, _geometric1, _yes_no1
+    global _correlated1
+    (_uniform1, _triangular1, _normal1, _lognormal1, _beta1, _geometric1, _yes_no1,
+     _correlated1) = (_scalar_function(functions, name) for name in (
+         "vrax_uniform", "vrax_triangular", "vrax_normal", "vrax_lognormal", "vrax_beta",
+         "vrax_geometric", "vrax_yes_no", "vrax_correlated_normals"))
     _init = functions.vrax_stream_init
     _from_key = functions.vrax_stream_from_key
     _jump = functions.vrax_stream_jump
@@ -50,7 +56,21 @@ def _bind(functions: _library.Functions) -> None:
     _correlated = functions.vrax_correlated_normals
 
 
+def _scalar_function(functions: _library.Functions, name: str) -> Any:
+    """A second handle on a fill for one deviate, without argument types: it
+    is called with ready-made ctypes objects only, which ctypes passes
+    without the conversions that cost most of a short call."""
+    if getattr(functions, name) is None:
+        return _library.missing(name)
+    function = functions.handle[name]
+    function.restype = ctypes.c_int32
+    return function
+
+
 _library.on_load(_bind)
+
+# The count of a draw of one deviate, as a ready-made argument.
+_ONE = ctypes.c_int64(1)
 
 
 def _real(value: Any, name: str) -> float:
@@ -136,7 +156,9 @@ class Stream:
     dtype('float32')
     """
 
-    __slots__ = ("_s", "_lock", "_f", "_g", "_i", "_fa", "_ga", "_ia", "_left", "__weakref__")
+    __slots__ = ("_s", "_lock", "_f", "_g", "_i", "_fa", "_ga", "_ia", "_left", "_ref",
+                 "_c0", "_c1", "_c2", "_c3", "_c4", "_fr", "_gr", "_ir",
+                 "_args1", "_args2", "_args3", "_args5", "__weakref__")
 
     def __init__(self, seed: int) -> None:
         seed = operator.index(seed)
@@ -153,6 +175,18 @@ class Stream:
         self._fa = ctypes.addressof(self._f)
         self._ga = ctypes.addressof(self._g)
         self._ia = ctypes.addressof(self._i)
+        # Ready-made arguments of the scalar draws: the stream, the
+        # parameters' cells and the results, by reference.
+        self._ref = ctypes.byref(self._s)
+        self._c0, self._c1, self._c2, self._c3, self._c4 = (ctypes.c_float() for _ in range(5))
+        self._fr, self._gr = ctypes.byref(self._f), ctypes.byref(self._g)
+        self._ir = ctypes.byref(self._i)
+        # The whole argument lists, by the number of parameters.
+        self._args1 = (self._ref, _ONE, self._c0, self._ir)
+        self._args2 = (self._ref, _ONE, self._c0, self._c1, self._fr)
+        self._args3 = (self._ref, _ONE, self._c0, self._c1, self._c2, self._fr)
+        self._args5 = (self._ref, _ONE, self._c0, self._c1, self._c2, self._c3, self._c4,
+                       self._fr, self._gr)
         self._left: Optional[int] = None
 
     @classmethod
@@ -361,16 +395,21 @@ class Stream:
         """
         if size is None and self._left is None and low.__class__ in _PLAIN \
                 and high.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _uniform(self._s, 1, low, high, self._fa)
-                    value = self._f.value
-            except ctypes.ArgumentError:
-                pass  # an int beyond the range of a float, reported below
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = low
+                self._c1.value = high
+                status = _uniform1(*self._args2)
+                value = self._f.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_uniform, 1, True, (_real(low, "low"), _real(high, "high")),
                           size, np.float32)
 
@@ -393,16 +432,22 @@ class Stream:
         """
         if size is None and self._left is None and low.__class__ in _PLAIN \
                 and mode.__class__ in _PLAIN and high.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _triangular(self._s, 1, low, mode, high, self._fa)
-                    value = self._f.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = low
+                self._c1.value = mode
+                self._c2.value = high
+                status = _triangular1(*self._args3)
+                value = self._f.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_triangular, 1, True, (_real(low, "low"), _real(mode, "mode"),
                                                  _real(high, "high")), size, np.float32)
 
@@ -423,16 +468,21 @@ class Stream:
         """
         if size is None and self._left is None and mean.__class__ in _PLAIN \
                 and sd.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _normal(self._s, 1, mean, sd, self._fa)
-                    value = self._f.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = mean
+                self._c1.value = sd
+                status = _normal1(*self._args2)
+                value = self._f.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_normal, 2, False, (_real(mean, "mean"), _real(sd, "sd")),
                           size, np.float32)
 
@@ -455,16 +505,21 @@ class Stream:
         """
         if size is None and self._left is None and mean.__class__ in _PLAIN \
                 and sd.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _lognormal(self._s, 1, mean, sd, self._fa)
-                    value = self._f.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = mean
+                self._c1.value = sd
+                status = _lognormal1(*self._args2)
+                value = self._f.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_lognormal, 2, False, (_real(mean, "mean"), _real(sd, "sd")),
                           size, np.float32)
 
@@ -491,16 +546,21 @@ class Stream:
         """
         if size is None and self._left is None and p.__class__ in _PLAIN \
                 and q.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _beta(self._s, 1, p, q, self._fa)
-                    value = self._f.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = p
+                self._c1.value = q
+                status = _beta1(*self._args2)
+                value = self._f.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_beta, 1, False, (_real(p, "p"), _real(q, "q")), size, np.float32)
 
     def geometric(self, p: Real, size: Size = None) -> Union[int, np.ndarray]:
@@ -520,16 +580,20 @@ class Stream:
         int or numpy.ndarray of int32
         """
         if size is None and self._left is None and p.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _geometric(self._s, 1, p, self._ia)
-                    value = self._i.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = p
+                status = _geometric1(*self._args1)
+                value = self._i.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_geometric, 1, True, (_real(p, "p"),), size, np.int32)
 
     def yes_no(self, p: Real, size: Size = None) -> Union[int, np.ndarray]:
@@ -548,16 +612,20 @@ class Stream:
         int or numpy.ndarray of int32
         """
         if size is None and self._left is None and p.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _yes_no(self._s, 1, p, self._ia)
-                    value = self._i.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = p
+                status = _yes_no1(*self._args1)
+                value = self._i.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         return self._draw(_yes_no, 1, True, (_real(p, "p"),), size, np.int32)
 
     def correlated_normals(self, mean1: Real, sd1: Real, mean2: Real, sd2: Real, corr: Real,
@@ -582,17 +650,24 @@ class Stream:
         if size is None and self._left is None and mean1.__class__ in _PLAIN \
                 and sd1.__class__ in _PLAIN and mean2.__class__ in _PLAIN \
                 and sd2.__class__ in _PLAIN and corr.__class__ in _PLAIN:
+            lock = self._lock
+            lock.acquire()
             try:
-                with self._lock:
-                    status = _correlated(self._s, 1, mean1, sd1, mean2, sd2, corr,
-                                         self._fa, self._ga)
-                    value = self._f.value, self._g.value
-            except ctypes.ArgumentError:
-                pass
-            else:
-                if status:
-                    _raise(status)
+                self._c0.value = mean1
+                self._c1.value = sd1
+                self._c2.value = mean2
+                self._c3.value = sd2
+                self._c4.value = corr
+                status = _correlated1(*self._args5)
+                value = self._f.value, self._g.value
+            except OverflowError:  # an int beyond the range of a float
+                status = -1
+            finally:
+                lock.release()
+            if not status:
                 return value
+            if status > 0:
+                _raise(status)
         params = (_real(mean1, "mean1"), _real(sd1, "sd1"), _real(mean2, "mean2"),
                   _real(sd2, "sd2"), _real(corr, "corr"))
         return self._draw(_correlated, 4, False, params, size, np.float32, pair=True)

@@ -38,6 +38,19 @@ PAIRS = [
     ("VRAXCNVERR", f"BM_VRAXCNVERR/n:{N}", "none", None, None),
 ]
 
+# The fills of the modern interface, 10^6 deviates, against a loop of their
+# export.
+PAIRS += [
+    ("vrax_uniform", "BM_vrax_uniform", "loop of VRAXUNIFORM", "BM_loop_VRAXUNIFORM", 0.25),
+    ("vrax_triangular", "BM_vrax_triangular", "loop of VRAXTRIANG", "BM_loop_VRAXTRIANG", 0.35),
+    ("vrax_normal", "BM_vrax_normal", "loop of VRAXNORMAL", "BM_loop_VRAXNORMAL", 0.7),
+    ("vrax_yes_no", "BM_vrax_yes_no", "loop of VRAXYESNO", "BM_loop_VRAXYESNO", 0.35),
+    ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", None),
+    ("vrax_geometric", "BM_vrax_geometric", "loop of VRAXGEOMETRIC", "BM_loop_VRAXGEOMETRIC", None),
+    ("vrax_correlated_normals", "BM_vrax_correlated_normals", "loop of VRAXCRNORMAL",
+     "BM_loop_VRAXCRNORMAL", None),
+]
+
 # Why a target is missed, printed under the table for each row that misses
 # it; bench/README.md gives the figures.
 MISSES = {
@@ -57,6 +70,9 @@ MISSES = {
                           "which fix the deviates; they are most of its cost",
     "VRAXCRNORMAL": "two Kinderman-Ramage normals (see VRAXNORMAL) and the product by "
                     "the factor, against two ziggurat normals",
+    "vrax_normal": "11.6 % of the deviates leave the main region, at about 44 ns each "
+                   "(mispredicted branches and a log or exp), in the fill as in the export; "
+                   "that is 5.1 ns of the export's 7.4 ns a deviate, which no fill can remove",
     "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
                 "in double and rounded to float, about 110 instructions a row, most of "
                 "them conversions between float and double that fix the results",

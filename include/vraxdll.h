@@ -18,6 +18,13 @@
 
 #include <stdint.h>
 
+/* The version of the library and of this header (vrax.h carries the same
+   as VRAX_VERSION_*). */
+#define VRAXDLL_VERSION_MAJOR 1
+#define VRAXDLL_VERSION_MINOR 1
+#define VRAXDLL_VERSION_PATCH 0
+#define VRAXDLL_VERSION_STRING "1.1.0"
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define VRAX_CALL __stdcall
 #else

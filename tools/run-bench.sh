@@ -3,24 +3,23 @@
 # vrax_bench, runs every benchmark (or those matching FILTER) REPETITIONS
 # times (default 5) in random order, and prints the side-by-side table of
 # every export against its peer, the targets, and the scaling tables.  The
-# raw results are kept in build/native/bench.json.
+# raw results are kept in build/bench/bench.json.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" bench
 repetitions=${1:-5}
 filter=${2:-.}
-log="$root/build/bench-build.log"
-mkdir -p "$root/build"
-# Only the library and the benchmark programs: the tests are not needed here.
-if ! { cmake -S "$root" -B "$root/build/native" -DVRAX_BUILD_BENCH=ON &&
-       cmake --build "$root/build/native" -j "$(nproc)" --target vrax_bench; } >"$log" 2>&1; then
+log="$root/build/logs/bench-build.log"
+mkdir -p "$root/build/logs"
+# Only the library and the benchmark programs (build/bench), without the tests.
+if ! "$root/tools/build.sh" bench >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi
-out="$root/build/native/bench.json"
-"$root/build/native/bin/vrax_bench" --benchmark_filter="$filter" \
+out="$root/build/bench/bench.json"
+"$root/build/bench/bin/vrax_bench" --benchmark_filter="$filter" \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
   --benchmark_enable_random_interleaving=true --benchmark_min_time="${VRAX_BENCH_MIN_TIME:-0.1}" \
-  --benchmark_out="$out" --benchmark_out_format=json >"$root/build/native/bench.log" 2>&1
+  --benchmark_out="$out" --benchmark_out_format=json >"$root/build/bench/bench.log" 2>&1
 echo "$(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 "$root/bench/report.py" "$out"

@@ -8,17 +8,16 @@
 # is the cost of the loop and call around each workload.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh"
-log="$root/build/bench-build.log"
-mkdir -p "$root/build"
-# Only the library and the benchmark programs: the tests are not needed here.
-if ! { cmake -S "$root" -B "$root/build/native" -DVRAX_BUILD_BENCH=ON &&
-       cmake --build "$root/build/native" -j "$(nproc)" --target vrax_workload; } >"$log" 2>&1; then
+"$root/tools/install-deps.sh" bench
+log="$root/build/logs/bench-build.log"
+mkdir -p "$root/build/logs"
+# Only the library and the benchmark programs (build/bench), without the tests.
+if ! "$root/tools/build.sh" bench >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi
-bin="$root/build/native/bin/vrax_workload"
-out="$root/build/native/callgrind"
+bin="$root/build/bench/bin/vrax_workload"
+out="$root/build/bench/callgrind"
 mkdir -p "$out"
 if [ $# -eq 0 ]; then set -- $("$bin" --list | cut -d' ' -f1); fi
 printf '%-28s %8s %14s %14s\n' workload calls Ir "Ir per call"

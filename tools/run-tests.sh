@@ -1,17 +1,19 @@
 #!/bin/sh
 # Runs every test: installs what is missing, builds the native library, a
-# sanitizer build, the fuzz targets and both Windows DLLs, runs the native
+# sanitizer build, the fuzz targets, both Windows DLLs and the benchmark
+# programs (built, so that they keep compiling, but not run), runs the native
 # tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # each fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), the
 # cross-built tests of the 32-bit and 64-bit DLLs under wine, and the Python
 # package's tests, installed into a virtual environment (tools/test-python.sh).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
-"$root/tools/install-deps.sh"
-. "$root/tools/wine-session.sh"
+# VRAX_JOBS: parallel compile and test jobs (default: one per processor).
+jobs=${VRAX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export VRAX_JOBS="$jobs"
+"$root/tools/install-deps.sh" test
 
-"$root/tools/build.sh" native sanitize fuzz win32 win64
+"$root/tools/build.sh" native sanitize fuzz win32 win64 bench
 
 run_ctest() {
   echo "== $1"
@@ -26,9 +28,9 @@ echo "== fuzz targets"
 echo "== Python package (installed into build/python-venv)"
 "$root/tools/test-python.sh"
 
-wine_start win32
-wine_start win64
-trap 'wine_stop win32; wine_stop win64' EXIT
+"$root/tools/wine.sh" start win32
+"$root/tools/wine.sh" start win64
+trap '"$root/tools/wine.sh" stop win32; "$root/tools/wine.sh" stop win64' EXIT
 run_ctest "32-bit DLL tests under wine" win32
 run_ctest "64-bit DLL tests under wine64" win64
 echo "all tests passed"

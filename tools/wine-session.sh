@@ -1,17 +1,12 @@
-#!/bin/sh
-# Sourced by the run scripts: starts one persistent wineserver per prefix and
-# warms it up, so that each test under wine takes milliseconds, not seconds.
-# wine_start ARCH (win32 or win64); wine_stop ARCH.
-vrax_root=$(cd "$(dirname "$0")/.." && pwd)
-wine_env() {
-  export WINEARCH=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  export WINEPREFIX="$vrax_root/build/wine/$1"
-  mkdir -p "$vrax_root/build/wine"
-}
-wine_start() {
-  ( wine_env "$1"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then wineboot --init >/dev/null 2>&1 || true; fi
-    wineserver -p 2>/dev/null || true
-    if [ "$1" = win64 ]; then WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 || true; else wine cmd /c exit >/dev/null 2>&1 || true; fi )
-}
-wine_stop() { ( wine_env "$1"; wineserver -k 2>/dev/null || true ) }
+# Sourced by the run scripts, or by hand from the repository's root
+# (". tools/wine-session.sh; wine_start win32"): wine_start ARCH and
+# wine_stop ARCH start and stop the persistent wineserver of the project's
+# prefix through tools/wine.sh, which holds the whole wine set-up.
+vrax_tools=
+for vrax_candidate in "${BASH_SOURCE:-}" "$0" "$PWD/tools/wine-session.sh"; do
+  vrax_dir=$(cd "$(dirname "$vrax_candidate")" 2>/dev/null && pwd) || continue
+  if [ -x "$vrax_dir/wine.sh" ]; then vrax_tools=$vrax_dir; break; fi
+done
+[ -n "$vrax_tools" ] || echo "wine-session.sh: source it from the repository's root" >&2
+wine_start() { "$vrax_tools/wine.sh" start "$1"; }
+wine_stop() { "$vrax_tools/wine.sh" stop "$1"; }

@@ -38,6 +38,34 @@ static void qtil_no_proportions(void) { VRAXQTIL(&n4, data, &n0, &half, out); }
 static void qtil_proportion_one(void) { VRAXQTIL(&n4, data, &n1, &one, out); }
 static void sort_empty(void) { VRAXSORT(&n0, data, out, perm); }
 static void cnverr_all_left_out(void) { VRAXCNVERR(&n4, &n4, data); }
+static void cnverr_negative_m(void) {
+  static const int16_t minus_one = -1;
+  VRAXCNVERR(&minus_one, &n4, data);
+}
+static void beta_nan_p(void) {
+  const float nan = NAN;
+  VRAXBETA(&nan, &two);
+}
+static void geometric_p_nan(void) {
+  const float nan = NAN;
+  VRAXGEOMETRIC(&nan);
+}
+static void yesno_p_nan(void) {
+  const float nan = NAN;
+  VRAXYESNO(&nan);
+}
+static void lognormal_nan_sd(void) {
+  const float nan = NAN;
+  VRAXLOGNORMAL(&five, &nan);
+}
+static void hist_nan_limit(void) {
+  const float nan = NAN;
+  VRAXHIST(&n4, data, &zero, &nan, &n3, out, out + 8);
+}
+static void qtil_nan_proportion(void) {
+  const float nan = NAN;
+  VRAXQTIL(&n4, data, &n1, &nan, out);
+}
 
 static const struct {
   const char *name;
@@ -63,6 +91,13 @@ static const struct {
     {"qtil_proportion_one", qtil_proportion_one},
     {"sort_empty", sort_empty},
     {"cnverr_all_left_out", cnverr_all_left_out},
+    {"cnverr_negative_m", cnverr_negative_m},
+    {"beta_nan_p", beta_nan_p},
+    {"geometric_p_nan", geometric_p_nan},
+    {"yesno_p_nan", yesno_p_nan},
+    {"lognormal_nan_sd", lognormal_nan_sd},
+    {"hist_nan_limit", hist_nan_limit},
+    {"qtil_nan_proportion", qtil_nan_proportion},
 };
 
 int main(int argc, char **argv) {

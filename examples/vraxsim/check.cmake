@@ -4,6 +4,7 @@
 #                 --svg must equal that file byte for byte
 #   MODE=options  bad command lines fail with status 2 and their message;
 #                 --help succeeds; an SVG file that cannot be written fails
+#                 before the study runs
 #   MODE=clock    a run without --seed prints its clock seed, and a run with
 #                 that seed prints the same report
 string(REPLACE "|" ";" emulator "${EMULATOR}")
@@ -84,11 +85,16 @@ elseif(MODE STREQUAL "options")
     message(FATAL_ERROR "--help: exit status ${status}, output:\n${out}")
   endif()
 
-  run_vraxsim(status out err --seed 1 --iterations 100 --svg ${WORK_DIR}/no-such-folder/x.svg)
-  string(FIND "${err}" "vraxsim: cannot write " at)
-  if(NOT status STREQUAL "1" OR at LESS 0)
-    message(FATAL_ERROR "unwritable SVG: exit status ${status}, standard error:\n${err}")
-  endif()
+  # An SVG file that cannot be written fails before the study runs: status
+  # 1, the message, and no report.
+  foreach(svg ${WORK_DIR}/no-such-folder/x.svg ${WORK_DIR})
+    run_vraxsim(status out err --seed 1 --iterations 100 --svg ${svg})
+    string(FIND "${err}" "vraxsim: cannot write ${svg}: " at)
+    if(NOT status STREQUAL "1" OR at LESS 0 OR NOT out STREQUAL "")
+      message(FATAL_ERROR "unwritable SVG ${svg}: exit status ${status}, standard error:\n${err}\n"
+                          "standard output (must be empty):\n${out}")
+    endif()
+  endforeach()
   message(STATUS "bad options are refused with their messages")
 
 elseif(MODE STREQUAL "clock")

@@ -19,7 +19,8 @@ typedef struct {
 int converged_from(const Results *results, float tolerance);
 
 void report_print(FILE *out, const RunInfo *run, const Sample *sample, const Results *results);
-/* Writes the histogram and the convergence curve; returns 0 on failure. */
-int svg_write(const char *path, const RunInfo *run, const Sample *sample, const Results *results);
+/* Writes the histogram and the convergence curve to `out`, a file opened
+   for binary writing, and closes it; returns 0 on failure. */
+int svg_write(FILE *out, const RunInfo *run, const Sample *sample, const Results *results);
 
 #endif

@@ -135,11 +135,8 @@ static void convergence(FILE *out, const RunInfo *run, const Sample *s, const Re
        "change (standard deviations)");
 }
 
-int svg_write(const char *path, const RunInfo *run, const Sample *sample, const Results *results) {
-  /* Binary mode: the same bytes on every platform. */
-  FILE *out = fopen(path, "wb");
+int svg_write(FILE *out, const RunInfo *run, const Sample *sample, const Results *results) {
   int ok;
-  if (out == NULL) return 0;
   fprintf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
           "font-family=\"sans-serif\" font-size=\"12\">\n"

@@ -131,8 +131,16 @@ int main(int argc, char **argv) {
   RunInfo run;
   Sample sample;
   static Results results;
+  FILE *svg = NULL;
   const int parsed = parse(argc, argv, &options);
   if (parsed <= 0) return parsed < 0 ? 0 : EXIT_USAGE;
+  /* The picture's file is opened before the study runs, so that a path that
+     cannot be written fails at once, not after the whole run.  Binary mode:
+     the same bytes on every platform. */
+  if (options.svg != NULL && (svg = fopen(options.svg, "wb")) == NULL) {
+    fprintf(stderr, "vraxsim: cannot write %s: %s\n", options.svg, strerror(errno));
+    return 1;
+  }
 
   /* Seed 0 puts a clock seed in force; either way the seed in force is
      printed, so that the run can be repeated. */
@@ -143,12 +151,13 @@ int main(int argc, char **argv) {
 
   if (!study_simulate(options.iterations, &sample)) {
     fprintf(stderr, "vraxsim: not enough memory for %d iterations\n", options.iterations);
+    if (svg != NULL) fclose(svg);
     return 1;
   }
   run.final_state = VRAXGETSEED();
   study_reduce(&sample, &results);
   report_print(stdout, &run, &sample, &results);
-  if (options.svg != NULL && !svg_write(options.svg, &run, &sample, &results)) {
+  if (svg != NULL && !svg_write(svg, &run, &sample, &results)) {
     fprintf(stderr, "vraxsim: cannot write %s: %s\n", options.svg, strerror(errno));
     study_release(&sample);
     return 1;

@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <string>
 
+#include "vrax.h"
 #include "vraxdll.h"
 
 namespace vrax_host {
 
+// One pointer per export of exports.txt (export_list.inc is written from it).
 struct Api {
-#define VRAX_HOST_EXPORT(name) decltype(&::name) name = nullptr;
-#include "host/export_list.inc"
+#define VRAX_HOST_EXPORT(ordinal, name) decltype(&::name) name = nullptr;
+#include "export_list.inc"
 #undef VRAX_HOST_EXPORT
 };
 

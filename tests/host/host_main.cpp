@@ -110,9 +110,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   Api api;
-  int ordinal = 0;
-#define VRAX_HOST_EXPORT(name) ++ordinal; load(library, #name, ordinal, api.name);
-#include "host/export_list.inc"
+#define VRAX_HOST_EXPORT(ordinal, name)                    \
+  if (!load(library, #name, ordinal, api.name)) {          \
+    std::fprintf(stderr, "%s is not exported\n", #name);  \
+    return 3;                                              \
+  }
+#include "export_list.inc"
 #undef VRAX_HOST_EXPORT
   Printer printer;
   groups()[argv[1]](api, printer);

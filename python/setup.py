@@ -5,7 +5,8 @@ only, tests and examples off) and puts it into the package.
     build/venv/bin/pip install --no-build-isolation --no-index ./python
 
 VRAXDLL_BUILD_DIR chooses the CMake build folder (default build/python-lib
-at the top of the repository).
+at the top of the repository), VRAX_JOBS the number of compile jobs (default
+the number of processors, at most 8).
 """
 import os
 import shutil
@@ -32,7 +33,7 @@ def build_library():
     if not os.path.exists(os.path.join(ROOT, "CMakeLists.txt")):
         raise SystemExit(f"the library's sources are not at {ROOT}: build from the repository")
     build = os.environ.get("VRAXDLL_BUILD_DIR") or os.path.join(ROOT, "build", "python-lib")
-    jobs = str(min(8, os.cpu_count() or 2))
+    jobs = os.environ.get("VRAX_JOBS") or str(min(8, os.cpu_count() or 2))
     run_quietly(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
                  "-DVRAX_BUILD_TESTS=OFF", "-DVRAX_BUILD_EXAMPLES=OFF", "-DVRAX_BUILD_BENCH=OFF"])
     run_quietly(["cmake", "--build", build, "--target", "vraxdll", "-j", jobs])

@@ -47,6 +47,7 @@ _stream = ctypes.POINTER(StreamState)
 _float_p = ctypes.POINTER(ctypes.c_float)
 _short_p = ctypes.POINTER(ctypes.c_int16)
 _int_p = ctypes.POINTER(ctypes.c_int32)
+_i = ctypes.c_int32
 
 # name: (result type, argument types).  Arrays are passed as addresses.
 MODERN = {
@@ -77,13 +78,15 @@ MODERN = {
     "vrax_convergence_f64": (_i32, [_i64, _i64, _p, _p]),
 }
 
-# The sixteen exports: every argument by reference.
-EXPORTS = {
+# The sixteen exports: every argument by reference.  The export-list check
+# of the tests reads this table (through python/vraxdll.py, a link to this
+# file) against exports.txt.
+_PROTOTYPES = {
     "VRAXBETA": (_f, [_float_p, _float_p]),
     "VRAXCNVERR": (_f, [_short_p, _short_p, _float_p]),
-    "VRAXCRNORMAL": (_i32, [_float_p] * 7),
-    "VRAXGEOMETRIC": (_i32, [_float_p]),
-    "VRAXGETSEED": (_i32, []),
+    "VRAXCRNORMAL": (_i, [_float_p] * 7),
+    "VRAXGEOMETRIC": (_i, [_float_p]),
+    "VRAXGETSEED": (_i, []),
     "VRAXHIST": (None, [_short_p, _float_p, _float_p, _float_p, _short_p, _float_p, _float_p]),
     "VRAXLOGNORMAL": (_f, [_float_p, _float_p]),
     "VRAXNORMAL": (_f, [_float_p, _float_p]),
@@ -94,7 +97,7 @@ EXPORTS = {
     "VRAXSTAT": (None, [_short_p, _short_p, _float_p, _short_p, _float_p]),
     "VRAXTRIANG": (_f, [_float_p, _float_p, _float_p]),
     "VRAXUNIFORM": (_f, [_float_p, _float_p]),
-    "VRAXYESNO": (_i32, [_float_p]),
+    "VRAXYESNO": (_i, [_float_p]),
 }
 
 
@@ -104,7 +107,7 @@ class Functions:
 
     def __init__(self, handle: ctypes.CDLL) -> None:
         self.handle = handle
-        for table in (MODERN, EXPORTS):
+        for table in (MODERN, _PROTOTYPES):
             for name, (result, arguments) in table.items():
                 function = getattr(handle, name, None)
                 if function is not None:

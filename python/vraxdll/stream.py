@@ -341,7 +341,10 @@ class Stream:
             n, shape = _shape(size)
         with self._lock:
             s = self._s
-            if n > MAX_COUNT:
+            if n > MAX_COUNT:  # the library's report, for a count it can be given
+                if n >= 2**63:
+                    raise ValueError(f"size = {size!r}: {n} deviates, more than the "
+                                     f"{MAX_COUNT} of one draw")
                 _raise(function(s, n, *params, *((None, None) if pair else (None,))))
             left = self._left
             if left is not None and per * n > left:

@@ -1,0 +1,1 @@
+vraxdll/_library.py

@@ -110,7 +110,7 @@ def main():
     s = vraxdll.Stream(12345)
     x = rng.normal(100, 15, n)
     y = x + rng.normal(0, 20, n)
-    x32, y32 = x.astype(np.float32), y.astype(np.float32)
+    x32 = x.astype(np.float32)
     p4 = [0.1, 0.25, 0.75, 0.9]
     library_path = vraxdll._library.library.handle._name
     print(f"vraxdll {vraxdll.__version__} ({library_path}), numpy {np.__version__}, "

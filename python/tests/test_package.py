@@ -8,8 +8,6 @@ import sys
 import tempfile
 import unittest
 
-import vraxdll
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 

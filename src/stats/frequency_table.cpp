@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -15,6 +16,8 @@ namespace vrax {
 namespace {
 
 enum Option : std::int32_t { kSampleRange = 0, kOpenEnds = 1, kCutPoints = 2, kMarks = 3 };
+
+constexpr std::string_view kName = "OWFRQ";
 
 // Smallest j in [lo, hi] with pred(j), or hi + 1 when there is none, by
 // binary search; pred must be false up to some j and true from there on.
@@ -149,9 +152,10 @@ void count_by_marks(std::int32_t nobs, const float* x, std::int32_t k, float hal
 
 }  // namespace
 
-void OWFRQ(std::int32_t nobs, const float* x, std::int32_t k, std::int32_t iopt, float xlo,
-           float xhi, float halfw, float* div, float* tally) {
-  RoutineScope scope("OWFRQ");
+namespace detail {
+
+void raise_frequency_table_errors(std::int32_t nobs, std::int32_t k, std::int32_t iopt, float xlo,
+                                  float xhi, const float* div, bool missing) {
   if (nobs < 1) {
     E1VALI(1, nobs);
     E1MES(kTerminal, 1, "NOBS = %(I1).  There must be at least one observation.");
@@ -186,8 +190,22 @@ void OWFRQ(std::int32_t nobs, const float* x, std::int32_t k, std::int32_t iopt,
     E1VALI(1, k);
     E1MES(kTerminal, 7, "K = %(I1).  There must be at least one interval.");
   }
-  if (nobs > 0 && ISANAN(nobs, x, 1) != 0)
+  if (missing)
     E1MES(kTerminal, 8, "X contains missing values.  Missing values are not allowed.");
+}
+
+void report_frequency_table_arguments(std::int32_t nobs, std::int32_t k, std::int32_t iopt, float xlo,
+                                      float xhi, const float* div, bool missing) {
+  RoutineScope scope(kName);
+  raise_frequency_table_errors(nobs, k, iopt, xlo, xhi, div, missing);
+}
+
+}  // namespace detail
+
+void OWFRQ(std::int32_t nobs, const float* x, std::int32_t k, std::int32_t iopt, float xlo,
+           float xhi, float halfw, float* div, float* tally) {
+  RoutineScope scope(kName);
+  detail::raise_frequency_table_errors(nobs, k, iopt, xlo, xhi, div, nobs > 0 && ISANAN(nobs, x, 1) != 0);
   if (N1RCD(0) != 0) return;
 
   std::fill(tally, tally + k, 0.0f);

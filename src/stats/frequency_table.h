@@ -17,4 +17,17 @@ namespace vrax {
 void OWFRQ(std::int32_t nobs, const float* x, std::int32_t k, std::int32_t iopt, float xlo,
            float xhi, float halfw, float* div, float* tally);
 
+namespace detail {
+
+// OWFRQ's argument checks, each raising its TERMINAL error; `missing` tells
+// whether X(1..NOBS) holds a NaN.  OWFRQ must be on top of the error stack.
+void raise_frequency_table_errors(std::int32_t nobs, std::int32_t k, std::int32_t iopt, float xlo,
+                                  float xhi, const float* div, bool missing);
+// The same checks under OWFRQ's name, as a call of OWFRQ reports them; a
+// failed one ends the process.
+void report_frequency_table_arguments(std::int32_t nobs, std::int32_t k, std::int32_t iopt, float xlo,
+                                      float xhi, const float* div, bool missing);
+
+}  // namespace detail
+
 }  // namespace vrax

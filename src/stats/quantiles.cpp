@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <string_view>
 
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -15,6 +16,9 @@
 
 namespace vrax {
 namespace {
+
+constexpr std::string_view kEqtilName = "EQTIL ";
+constexpr std::string_view kE2tilName = "E2TIL ";
 
 struct OrderCheck {
   bool in_order;         // ascending, with every NaN after the last number
@@ -124,9 +128,38 @@ void order_for(std::int32_t ngood, float* w, std::int32_t nqprop, const float* q
 
 }  // namespace
 
+namespace detail {
+
+void raise_all_missing_warning() {
+  E1MES(kWarning, 1,
+        "All of the observations are missing values.  The elements of Q, XLO and XHI have "
+        "been set to NaN (not a number).");
+}
+
+void raise_proportion_error(std::int32_t i, float qprop) {
+  E1VALI(1, i);
+  E1VALR(1, qprop);
+  E1MES(kTerminal, 3,
+        "QPROP(%(I1)) = %(R1).  The quantile proportion must be greater than 0.0 and less "
+        "than  1.0.");
+}
+
+void report_all_missing_quantiles() {
+  RoutineScope scope(kEqtilName);
+  raise_all_missing_warning();
+}
+
+void report_quantile_proportion(std::int32_t i, float qprop) {
+  RoutineScope eqtil(kEqtilName);
+  RoutineScope e2til(kE2tilName);
+  raise_proportion_error(i, qprop);
+}
+
+}  // namespace detail
+
 void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* qprop, float* q,
            float* xlo, float* xhi, std::int32_t& miscnt) {
-  RoutineScope scope("EQTIL ");
+  RoutineScope scope(kEqtilName);
   if (nobs < 1) {
     E1VALI(1, nobs);
     E1MES(kTerminal, 4, "NOBS = %(I1).  There must be at least one observation.");
@@ -136,9 +169,7 @@ void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
   if (order.in_order) {
     miscnt = order.missing;
     if (nobs == miscnt) {
-      E1MES(kWarning, 1,
-            "All of the observations are missing values.  The elements of Q, XLO and XHI have "
-            "been set to NaN (not a number).");
+      detail::raise_all_missing_warning();
       for (std::int32_t i = 0; i < nqprop; ++i) q[i] = xlo[i] = xhi[i] = AMACH(6);
       return;
     }
@@ -160,18 +191,14 @@ void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
 
 void E2TIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* qprop, float* q,
            float* xlo, float* xhi, std::int32_t& miscnt, float* work) {
-  RoutineScope scope("E2TIL ");
+  RoutineScope scope(kE2tilName);
   if (nqprop < 1) {
     E1VALI(1, nqprop);
     E1MES(kTerminal, 2, "NQPROP = %(I1).  There must be at least one quantile to compute.");
   } else {
     for (std::int32_t i = 0; i < nqprop; ++i) {
       if (qprop[i] > 0.0f && qprop[i] < 1.0f) continue;
-      E1VALI(1, i + 1);
-      E1VALR(1, qprop[i]);
-      E1MES(kTerminal, 3,
-            "QPROP(%(I1)) = %(R1).  The quantile proportion must be greater than 0.0 and less "
-            "than  1.0.");
+      detail::raise_proportion_error(i + 1, qprop[i]);
       return;
     }
   }

@@ -23,4 +23,18 @@ void E2TIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
 // Rearranges V(1..NOBS) so that its `count` NaN values come last.
 void U1MVV(std::int32_t nobs, float* v, std::int32_t& count);
 
+namespace detail {
+
+// EQTIL's WARNING 1 (every observation missing) and E2TIL's TERMINAL error
+// 3 for proportion number I, each raised by the routine on top of the stack.
+void raise_all_missing_warning();
+void raise_proportion_error(std::int32_t i, float qprop);
+// The same, reported as a call of EQTIL from the user level reports them:
+// the warning when EQTIL returns, the error with E2TIL's traceback (and the
+// end of the process).
+void report_all_missing_quantiles();
+void report_quantile_proportion(std::int32_t i, float qprop);
+
+}  // namespace detail
+
 }  // namespace vrax

@@ -80,11 +80,27 @@ constexpr const char* kZeroWeightsOf =
     "The sum of the weights for variable %(i1) is zero. The statistics, except for the minima, "
     "maxima, ranges and counts, are set to NaN (not a number).";
 
-// A WARNING printed when raised; variable 0 stands for none.
-void warn(std::int32_t code, const char* text, std::int32_t variable = 0) {
-  if (variable > 0) E1VALI(1, variable);
-  E1MES(kWarningNow, code, text);
+// The text of warning `code`, naming a variable or (variable 0) not.
+const char* warning_text(std::int32_t code, bool of_variable) {
+  switch (code) {
+    case 1: return of_variable ? kFewObservationsOf : kFewObservations;
+    case 2: return kConstant;
+    case 3: return kNegativeVariance;
+    case 4: return of_variable ? kMaxBelowMinOf : kMaxBelowMin;
+    case 5: return kNoCoefVariation;
+    case 7: return kNegativeStdDevLimits;
+    case 8: return kTFailed;
+    case 9: return kNegativeVarianceLimits;
+    case 10: return kLowerChiFailed;
+    case 11: return kUpperChiFailed;
+    case 12: return kVarianceUnderflow;
+    case 13: return kThirdMomentUnderflow;
+    case 14: return kFourthMomentUnderflow;
+    default: return of_variable ? kZeroWeightsOf : kZeroWeights;
+  }
 }
+
+void warn(std::int32_t code, std::int32_t variable = 0) { raise_univariate_warning(code, variable); }
 
 // Limits of the underflow tests, from the machine constants.
 struct Thresholds {
@@ -142,7 +158,7 @@ class FinalStage {
     for (std::int32_t j = 1; j <= nvar_; ++j)
       if (column(j)[kCount] > 1.0f) return false;
     for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), false);
-    warn(1, kFewObservations);
+    warn(1);
     return true;
   }
 
@@ -152,7 +168,7 @@ class FinalStage {
     for (std::int32_t j = 1; j <= nvar_; ++j) all_zero = all_zero && column(j)[kWeights] < limits_.zero_weight;
     if (all_zero) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
-      warn(15, kZeroWeights);
+      warn(15);
       return true;
     }
     // Such a variable still goes through the later steps, from NaN values.
@@ -160,7 +176,7 @@ class FinalStage {
       float* s = column(j);
       if (s[kCount] > 1.0f && s[kWeights] < limits_.zero_weight) {
         set_missing(s, true);
-        warn(15, kZeroWeightsOf, j);
+        warn(15, j);
       }
     }
     return false;
@@ -171,14 +187,14 @@ class FinalStage {
     for (std::int32_t j = 1; j <= nvar_; ++j) all_negative = all_negative && column(j)[kRange] < 0.0f;
     if (all_negative) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_max_below_min(column(j));
-      warn(4, kMaxBelowMin);
+      warn(4);
       return true;
     }
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
       if (s[kRange] < 0.0f) {
         set_max_below_min(s);
-        warn(4, kMaxBelowMinOf, j);
+        warn(4, j);
       }
     }
     return false;
@@ -194,7 +210,7 @@ class FinalStage {
     if (NANTST(s[kRange])) return;
     if (!(s[kCount] > 1.0f)) {
       set_missing(s, false);
-      warn(1, kFewObservationsOf, j);
+      warn(1, j);
       return;
     }
     dispersion_and_shape(j, s);
@@ -205,7 +221,7 @@ class FinalStage {
 
   void dispersion_and_shape(std::int32_t j, float* s) const {
     if (flags_[j - 1] == 0.0f) {
-      warn(2, kConstant, j);
+      warn(2, j);
       s[kVariance] = s[kStdDev] = s[kSkewness] = s[kKurtosis] = 0.0f;
       return;
     }
@@ -213,7 +229,7 @@ class FinalStage {
     const double range = s[kRange];
     if (m2 <= 0.0f) {
       s[kStdDev] = m2;
-      warn(3, kNegativeVariance, j);
+      warn(3, j);
       return;
     }
     const float vn = static_cast<float>(static_cast<double>(m2) / n);
@@ -221,7 +237,7 @@ class FinalStage {
     if (range < limits_.variance) {
       s[kVariance] = s[kStdDev] = 0.0f;
       s[kSkewness] = s[kKurtosis] = missing_value();
-      warn(12, kVarianceUnderflow, j);
+      warn(12, j);
       return;
     }
     s[kVariance] = static_cast<float>(m2 / (n - 1.0));
@@ -229,7 +245,7 @@ class FinalStage {
 
     if (range < limits_.third_moment) {
       s[kSkewness] = s[kKurtosis] = missing_value();
-      warn(13, kThirdMomentUnderflow, j);
+      warn(13, j);
     } else if (3.0 * std::log(static_cast<double>(sn)) >= limits_.log_tiny) {
       s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(sn) * sn * n * sn));
     } else {  // sn^3 would underflow: divide by one factor at a time
@@ -240,7 +256,7 @@ class FinalStage {
 
     if (range < limits_.fourth_moment) {
       s[kKurtosis] = missing_value();
-      warn(14, kFourthMomentUnderflow, j);
+      warn(14, j);
     } else if (2.0 * std::log(static_cast<double>(vn)) >= limits_.log_tiny) {
       s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
     } else {  // vn^2 would underflow
@@ -256,7 +272,7 @@ class FinalStage {
       s[kCv] = missing_value();
     else
       s[kCv] = guarded_quotient(s[kStdDev], mean);
-    if (NANTST(s[kCv])) warn(5, kNoCoefVariation, j);
+    if (NANTST(s[kCv])) warn(5, j);
   }
 
   // mean -+ t sd / sqrt(n), t the quantile of Student's t at P = CONPRM/200 + 1/2.
@@ -265,13 +281,13 @@ class FinalStage {
     const float n = s[kCount];
     const float df = static_cast<float>(n - 1.0);
     if (s[kStdDev] < 0.0f) {
-      warn(7, kNegativeStdDevLimits, j);
+      warn(7, j);
       s[kMeanLower] = s[kMeanUpper] = missing_value();
       return;
     }
     const float t = TIN(p, df);
     if (N1RTY(1) >= kTerminal) {
-      warn(8, kTFailed);
+      warn(8);
       s[kMeanLower] = s[kMeanUpper] = missing_value();
     } else if (NANTST(s[kStdDev])) {
       s[kMeanLower] = s[kMeanUpper] = missing_value();
@@ -289,7 +305,7 @@ class FinalStage {
     const float df = static_cast<float>(s[kCount] - 1.0);
     const float variance = s[kVariance];
     if (variance < 0.0f) {
-      warn(9, kNegativeVarianceLimits, j);
+      warn(9, j);
       s[kVarLower] = s[kVarUpper] = missing_value();
       return;
     }
@@ -299,14 +315,14 @@ class FinalStage {
     }
     float c = CHIIN(b, df);
     if (N1RTY(1) >= kFatal) {
-      warn(10, kLowerChiFailed);
+      warn(10);
       s[kVarLower] = missing_value();
     } else {
       s[kVarLower] = static_cast<float>(variance / static_cast<double>(c) * df);
     }
     c = CHIIN(a, df);
     if (N1RTY(1) >= kFatal) {
-      warn(11, kUpperChiFailed);
+      warn(11);
       s[kVarUpper] = missing_value();
     } else {
       s[kVarUpper] = static_cast<float>(variance / static_cast<double>(c) * df);
@@ -322,6 +338,11 @@ class FinalStage {
 };
 
 }  // namespace
+
+void raise_univariate_warning(std::int32_t code, std::int32_t variable) {
+  if (variable > 0) E1VALI(1, variable);
+  E1MES(kWarningNow, code, warning_text(code, variable > 0));
+}
 
 float guarded_quotient(float p, float q) {
   if (NANTST(p) || NANTST(q)) return missing_value();

@@ -8,6 +8,11 @@
 
 namespace vrax::detail {
 
+// Raises the final stage's WARNING `code` (1 to 15, printed when raised)
+// about variable `variable`, or with the text that names none (variable 0).
+// U2STA must be the routine on top of the error stack.
+void raise_univariate_warning(std::int32_t code, std::int32_t variable);
+
 // Columns 1..nvar of STAT hold the running values (mean, M2, M3, M4,
 // extremes, count, sum of weights); variation_flags[J-1] is 0 while every
 // valid value of variable J equals its first one.  Runs inside U2STA, which

@@ -365,7 +365,7 @@ void U2STA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
            std::int32_t IFRQ, std::int32_t IWT, std::int32_t MISOPT, float CONPRM, float CONPRV,
            std::int32_t IPRINT, float* STAT, std::int32_t LDSTAT, std::int32_t& NMROWS,
            float* workspace) {
-  RoutineScope scope("U2STA");
+  RoutineScope scope(detail::kU2staName);
   std::int32_t code = 1;
   E1RNGI(IDO, "IDO", 0, 3, code);
   E1RNGI(NVAR, "NVAR", 1, -1, code);
@@ -382,8 +382,7 @@ void U2STA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
   const bool finish_only = IDO == 3 && NROW == 0;
   if (!finish_only) {
     const std::int32_t rows = row_count(NROW);
-    code = 6;
-    E1DIMC(0, rows, "*ABS(NROW)", LDX, "LDX", code);
+    detail::raise_row_dimension_errors(rows, LDX);
     if (N1RTY(0) >= kFatal) return;
 
     if (IDO <= 1) {
@@ -444,7 +443,7 @@ void U2STA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
 void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* X, std::int32_t LDX,
            std::int32_t IFRQ, std::int32_t IWT, std::int32_t MISOPT, float CONPRM, float CONPRV,
            std::int32_t IPRINT, float* STAT, std::int32_t LDSTAT, std::int32_t& NMROWS) {
-  RoutineScope scope("UVSTA");
+  RoutineScope scope(detail::kUvstaName);
   if (NVAR <= 0) {
     E1VALI(1, NVAR);
     E1MES(kTerminal, 1, "NVAR = %(I1).  The number of variables must be positive.");
@@ -505,6 +504,11 @@ void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
 }
 
 namespace detail {
+
+void raise_row_dimension_errors(std::int32_t rows, std::int32_t ldx) {
+  std::int32_t code = 6;  // the skipped count check takes code 6
+  E1DIMC(0, rows, "*ABS(NROW)", ldx, "LDX", code);
+}
 
 void reset_univariate_state() {
   // A call that ended the process never gave its workspace back.

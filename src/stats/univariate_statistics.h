@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "errors/errors.h"
 
 namespace vrax {
 
@@ -46,6 +49,24 @@ void C1WFR(std::int32_t IDO, std::int32_t invocation, const float* X, std::int32
            float& WEIGHT, std::int32_t& STATUS);
 
 namespace detail {
+// The names under which UVSTA and its worker report.
+inline constexpr std::string_view kUvstaName = "UVSTA";
+inline constexpr std::string_view kU2staName = "U2STA";
+
+// Runs `body` where U2STA's checks and final stage run: in U2STA, called by
+// UVSTA from the user level, so that what it raises is reported with the
+// traceback of the export's reports.
+template <class Body>
+void as_u2sta(Body&& body) {
+  RoutineScope uvsta(kUvstaName);
+  RoutineScope u2sta(kU2staName);
+  body();
+}
+
+// U2STA's TERMINAL errors 7 (LDX < 1) and 8 (LDX < ROWS, the number of rows
+// of the call).
+void raise_row_dimension_errors(std::int32_t rows, std::int32_t ldx);
+
 // Gives back a sequence's workspace and forgets the sequence.
 void reset_univariate_state();
 // True while a sequence opened by IDO 1 has not been closed by IDO 3.

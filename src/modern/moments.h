@@ -1,0 +1,233 @@
+// The sums behind the statistics of one variable, accurate when the mean is
+// large against the spread: a compensated two-pass method.
+//
+// Pass 1 adds the values with Knuth's TwoSum (the rounding error of every
+// addition is kept and added in at the end), counts them and finds their
+// extremes.  Pass 2 adds the first to fourth powers of the deviations
+// d = x s - m s from the pass-1 mean m in the same way, where s is the power
+// of two that brings the largest |x| into [1/2, 1), so that no power
+// overflows or underflows.  The sum of the deviations corrects the moments
+// for the rounding of m (the corrected two-pass algorithm of Chan, Golub and
+// LeVeque, carried to the third and fourth powers): with delta = S1/n,
+//   M2 = S2 - n delta^2,  M3 = S3 - 3 delta S2 + 2 n delta^3,
+//   M4 = S4 - 4 delta S3 + 6 delta^2 S2 - 3 n delta^4,
+// and the mean is m + delta.
+//
+// Element i goes to lane i mod 4 (two vectors of two doubles), and the lanes
+// are combined in order at the end: the order of every operation is fixed by
+// this code, so every build and machine gives the same bits.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "modern/exact_arithmetic.h"
+
+namespace vrax::modern::moments {
+
+// The values of one variable: x[i] for the rows i in [0, n) that `skip`
+// does not mark (every row without it).  A NaN value is never used.
+template <class T>
+struct Column {
+  const T* x;
+  std::int64_t n;
+  const std::uint8_t* skip;  // nullptr, or 1 for each row left out
+};
+
+// The moments of the values used, in the units of 2^e: m2, m3 and m4 are
+// the sums of the second to fourth powers of (x - mean) 2^-e.
+struct Moments {
+  std::int64_t n = 0;
+  double mean = 0.0, min = 0.0, max = 0.0;
+  double m2 = 0.0, m3 = 0.0, m4 = 0.0;
+  int e = 0;
+  bool constant() const { return min == max; }
+};
+
+namespace detail {
+
+using Vec = double __attribute__((vector_size(16)));
+using Mask = std::int64_t __attribute__((vector_size(16)));
+
+// Four consecutive elements (lanes 0, 1 in a, lanes 2, 3 in b) and the masks
+// of those used (all bits set) and not (zero).
+struct Block {
+  Vec a, b;
+  Mask use_a, use_b;
+};
+
+template <bool Masked, class T>
+inline Block load(const T* x, const std::uint8_t* skip, std::int64_t i) {
+  Block k;
+  k.a = Vec{static_cast<double>(x[i]), static_cast<double>(x[i + 1])};
+  k.b = Vec{static_cast<double>(x[i + 2]), static_cast<double>(x[i + 3])};
+  k.use_a = k.a == k.a;
+  k.use_b = k.b == k.b;
+  if constexpr (Masked) {
+    k.use_a &= Mask{skip[i] - 1, skip[i + 1] - 1};
+    k.use_b &= Mask{skip[i + 2] - 1, skip[i + 3] - 1};
+  }
+  return k;
+}
+
+// Calls body(block) for the elements in groups of four; the last group is
+// padded with NaN values, which are not used.
+template <bool Masked, class T, class Body>
+void blocks(const Column<T>& c, Body& body) {
+  std::int64_t i = 0;
+  for (; i + 4 <= c.n; i += 4) body(load<Masked>(c.x, c.skip, i));
+  if (i == c.n) return;
+  T x[4];
+  std::uint8_t skip[4];
+  for (int k = 0; k < 4; ++k) {
+    const bool inside = i + k < c.n;
+    x[k] = inside ? c.x[i + k] : std::numeric_limits<T>::quiet_NaN();
+    skip[k] = inside && Masked ? c.skip[i + k] : 0;
+  }
+  body(load<Masked>(x, skip, 0));
+}
+
+template <class T, class Body>
+void for_blocks(const Column<T>& c, Body&& body) {
+  if (c.skip != nullptr)
+    blocks<true>(c, body);
+  else
+    blocks<false>(c, body);
+}
+
+inline Vec kept(Vec v, Mask use) { return reinterpret_cast<Vec>(reinterpret_cast<Mask>(v) & use); }
+inline Vec chosen(Mask which, Vec a, Vec b) {
+  return reinterpret_cast<Vec>((reinterpret_cast<Mask>(a) & which) | (reinterpret_cast<Mask>(b) & ~which));
+}
+
+// A compensated sum in two lanes.
+struct LaneSum {
+  Vec s = {0.0, 0.0}, c = {0.0, 0.0};
+  void add(Vec x) {
+    const Vec t = s + x;
+    const Vec bb = t - s;
+    c += (s - (t - bb)) + (x - bb);
+    s = t;
+  }
+};
+
+// The sum of lanes 0 to 3, in that order.
+inline exact::Double2 total(const LaneSum& a, const LaneSum& b) {
+  exact::Double2 sum;
+  const double s[4] = {a.s[0], a.s[1], b.s[0], b.s[1]};
+  const double c[4] = {a.c[0], a.c[1], b.c[0], b.c[1]};
+  for (double v : s) {
+    const exact::Double2 t = exact::two_sum(sum.hi, v);
+    sum.hi = t.hi;
+    sum.lo += t.lo;
+  }
+  for (double v : c) sum.lo += v;
+  return sum;
+}
+
+struct FirstPass {
+  exact::Double2 sum;
+  double min, max;  // +inf and -inf when no value is used
+  std::int64_t count;
+};
+
+// The sum of x scale, the extremes of x and the count.
+template <class T>
+FirstPass first_pass(const Column<T>& c, double scale) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  LaneSum sa, sb;
+  Vec lo_a = {kInf, kInf}, lo_b = lo_a, hi_a = {-kInf, -kInf}, hi_b = hi_a;
+  Mask count_a = {0, 0}, count_b = {0, 0};
+  const Vec s = {scale, scale};
+  for_blocks(c, [&](const Block& k) {
+    sa.add(kept(k.a * s, k.use_a));
+    sb.add(kept(k.b * s, k.use_b));
+    lo_a = chosen((k.a < lo_a) & k.use_a, k.a, lo_a);
+    lo_b = chosen((k.b < lo_b) & k.use_b, k.b, lo_b);
+    hi_a = chosen((k.a > hi_a) & k.use_a, k.a, hi_a);
+    hi_b = chosen((k.b > hi_b) & k.use_b, k.b, hi_b);
+    count_a -= k.use_a;
+    count_b -= k.use_b;
+  });
+  FirstPass p{total(sa, sb), kInf, -kInf, count_a[0] + count_a[1] + count_b[0] + count_b[1]};
+  for (double v : {lo_a[0], lo_a[1], lo_b[0], lo_b[1]}) p.min = v < p.min ? v : p.min;
+  for (double v : {hi_a[0], hi_a[1], hi_b[0], hi_b[1]}) p.max = v > p.max ? v : p.max;
+  return p;
+}
+
+struct SecondPass {
+  double s1, s2, s3, s4;
+};
+
+// The sums of d, d^2, d^3, d^4 for d = x scale - shift.
+template <class T>
+SecondPass second_pass(const Column<T>& c, double scale, double shift) {
+  LaneSum s1a, s1b, s2a, s2b, s3a, s3b, s4a, s4b;
+  const Vec s = {scale, scale}, m = {shift, shift};
+  for_blocks(c, [&](const Block& k) {
+    const Vec da = kept(k.a * s - m, k.use_a), db = kept(k.b * s - m, k.use_b);
+    const Vec da2 = da * da, db2 = db * db;
+    s1a.add(da);
+    s1b.add(db);
+    s2a.add(da2);
+    s2b.add(db2);
+    s3a.add(da2 * da);
+    s3b.add(db2 * db);
+    s4a.add(da2 * da2);
+    s4b.add(db2 * db2);
+  });
+  return {total(s1a, s1b).value(), total(s2a, s2b).value(), total(s3a, s3b).value(),
+          total(s4a, s4b).value()};
+}
+
+// The first value used that equals v (its sign, when v is a zero).
+template <class T>
+double first_equal(const Column<T>& c, double v) {
+  for (std::int64_t i = 0; i < c.n; ++i)
+    if ((c.skip == nullptr || c.skip[i] == 0) && c.x[i] == v) return c.x[i];
+  return v;
+}
+
+}  // namespace detail
+
+// The count, mean, extremes and moments of the values used.  The extremes
+// are the first smallest and the first largest value (which tells the sign
+// of a zero); constant values give the mean exactly and zero moments.
+template <class T>
+Moments of(const Column<T>& c) {
+  Moments r;
+  const detail::FirstPass p = detail::first_pass(c, 1.0);
+  r.n = p.count;
+  if (r.n == 0) {
+    r.mean = r.min = r.max = std::numeric_limits<double>::quiet_NaN();
+    return r;
+  }
+  r.min = p.min == 0.0 ? detail::first_equal(c, 0.0) : p.min;
+  r.max = p.max == 0.0 ? detail::first_equal(c, 0.0) : p.max;
+  if (r.constant()) {
+    r.mean = r.min;
+    return r;
+  }
+  const double largest = std::max(std::fabs(r.min), std::fabs(r.max));
+  if (std::isfinite(largest)) {
+    std::frexp(largest, &r.e);
+    r.e = std::clamp(r.e, -1000, 1000);
+  }
+  const double scale = std::ldexp(1.0, -r.e), n = static_cast<double>(r.n);
+  // A sum beyond the double range is formed again in the units of 2^e.
+  const double sum = std::isfinite(p.sum.hi) || !std::isfinite(largest)
+                         ? std::ldexp(p.sum.value(), -r.e)
+                         : detail::first_pass(c, scale).sum.value();
+  const double shift = sum / n;
+  const detail::SecondPass q = detail::second_pass(c, scale, shift);
+  const double delta = q.s1 / n, delta2 = delta * delta;
+  r.mean = std::ldexp(shift + delta, r.e);
+  r.m2 = q.s2 - n * delta2;
+  r.m3 = q.s3 - 3.0 * delta * q.s2 + 2.0 * n * delta2 * delta;
+  r.m4 = q.s4 - 4.0 * delta * q.s3 + 6.0 * delta2 * q.s2 - 3.0 * n * delta2 * delta2;
+  return r;
+}
+
+}  // namespace vrax::modern::moments

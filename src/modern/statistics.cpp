@@ -1,0 +1,282 @@
+// The fifteen statistics of vrax_statistics and vrax_statistics_f64, in the
+// row layout of VRAXSTAT and with its definitions, computed in double.
+//
+// The moments come from the compensated two-pass sums of modern/moments.h.
+// From them: variance M2/(n - 1), standard deviation its square root,
+// skewness M3/(n sn^3) with sn^2 = M2/n, excess kurtosis M4/(n sn^4) - 3
+// with the numerator n M4 - 3 M2^2 formed exactly (Dekker's product), so
+// that a kurtosis near that of the normal keeps its relative accuracy.
+// Confidence limits: mean -+ t sd/sqrt(n) and variance (n - 1)/chi2, with
+// t = TIN(1 - a, n - 1), chi2 = CHIIN(1 - a, n - 1) and CHIIN(a, n - 1),
+// a = (100 - confidence)/200: the library's float routines, called as the
+// final stage of UVSTA calls them, so that their reports and the warnings
+// of the stage are those the library prints.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "errors/errors.h"
+#include "errors/message_format.h"
+#include "errors/report_capture.h"
+#include "modern/entry.h"
+#include "modern/exact_arithmetic.h"
+#include "modern/moments.h"
+#include "modern/reductions.h"
+#include "platform/work_array.h"
+#include "special/inverse_distributions.h"
+#include "stats/univariate_final.h"
+#include "stats/univariate_statistics.h"
+#include "vrax.h"
+
+namespace vrax::modern {
+namespace {
+
+// The rows of one variable, from 0.
+enum Row : int {
+  kMean, kVariance, kStdDev, kSkewness, kKurtosis, kMinimum, kMaximum, kRange, kCoefVariation,
+  kCount, kMeanLower, kMeanUpper, kVarianceLower, kVarianceUpper, kWeightSum, kRows
+};
+
+struct StatColumn {
+  double row[kRows];
+};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A mean smaller in magnitude gives no coefficient of variation, as in the
+// sixteen exports (2^-23).
+constexpr double kSmallestMean = 0x1p-23;
+
+// The final stage's warning codes.
+enum Warning : std::int32_t { kFewObservations = 1, kConstant = 2, kNoCoefVariation = 5, kTFailed = 8,
+                              kLowerChiFailed = 10, kUpperChiFailed = 11 };
+
+// n M4 / M2^2 - 3, the numerator n M4 - 3 M2^2 formed exactly.
+double excess_kurtosis(double n, double m4, double m2) {
+  const exact::Double2 a = exact::two_product(n, m4), q = exact::two_product(m2, m2);
+  const exact::Double2 b = exact::two_product(3.0, q.hi), d = exact::two_sum(a.hi, -b.hi);
+  return (d.hi + (d.lo + a.lo - b.lo - 3.0 * q.lo)) / q.value();
+}
+
+// p/q, or 0 where the quotient would underflow, NaN for a NaN operand or
+// 0/0, and an infinity of the quotient's sign where it would overflow.
+double guarded_quotient(double p, double q) {
+  if (std::isnan(p) || std::isnan(q)) return kNaN;
+  const double ap = std::fabs(p), aq = std::fabs(q);
+  if (aq > 1.0) return ap < std::numeric_limits<double>::min() * aq ? 0.0 : p / q;
+  if (ap >= std::numeric_limits<double>::max() * aq) {
+    if (p == 0.0) return kNaN;
+    return std::signbit(p) == std::signbit(q) ? std::numeric_limits<double>::infinity()
+                                              : -std::numeric_limits<double>::infinity();
+  }
+  return p / q;
+}
+
+// Rows 1 to 8 and 10 from the moments; the others NaN until the final stage.
+void fill_rows(const moments::Moments& m, double* s) {
+  const double n = static_cast<double>(m.n);
+  for (int row = 0; row < kRows; ++row) s[row] = kNaN;
+  s[kMean] = m.mean;
+  s[kMinimum] = m.min;
+  s[kMaximum] = m.max;
+  s[kRange] = m.max - m.min;
+  s[kCount] = n;
+  if (m.n < 2) return;
+  if (m.constant()) {
+    s[kVariance] = s[kStdDev] = s[kSkewness] = s[kKurtosis] = 0.0;
+    return;
+  }
+  const double v = m.m2 / (n - 1.0);
+  s[kVariance] = std::ldexp(v, 2 * m.e);
+  s[kStdDev] = std::ldexp(std::sqrt(v), m.e);
+  s[kSkewness] = m.m3 / (m.m2 * std::sqrt(m.m2 / n));
+  s[kKurtosis] = excess_kurtosis(n, m.m4, m.m2);
+}
+
+// The limits' quantiles: the same for every variable (they share the count),
+// so each is asked for once, when the first variable needs it, in the order
+// the stage asks for them; `type` is the error type the routine left.
+struct Quantile {
+  bool known = false;
+  double value = 0.0;
+  std::int32_t type = 0;
+};
+
+template <class Routine>
+const Quantile& ask(Quantile& q, Routine&& routine) {
+  if (!q.known) {
+    q.value = routine();
+    q.type = N1RTY(1);
+    q.known = true;
+  }
+  return q;
+}
+
+// The final stage of UVSTA on rows 1 to 10: warnings, the coefficient of
+// variation and the limits.  Runs inside U2STA called by UVSTA.
+class FinalStage {
+ public:
+  FinalStage(std::int32_t nvar, double n, double confidence, StatColumn* stat)
+      : nvar_(nvar), n_(n), confidence_(confidence), stat_(stat) {
+    const double a = (100.0 - confidence) / 200.0;
+    lower_tail_ = static_cast<float>(a);
+    upper_tail_ = static_cast<float>(1.0 - a);
+    df_ = static_cast<float>(n - 1.0);
+  }
+
+  void run() {
+    if (!(n_ > 1.0)) {
+      detail::raise_univariate_warning(kFewObservations, 0);
+      return;
+    }
+    for (std::int32_t j = 0; j < nvar_; ++j) finish(j + 1, stat_[j].row);
+  }
+
+ private:
+  void finish(std::int32_t variable, double* s) {
+    if (s[kMinimum] == s[kMaximum]) detail::raise_univariate_warning(kConstant, variable);
+    const double mean = s[kMean];
+    s[kCoefVariation] =
+        std::isnan(mean) || std::fabs(mean) < kSmallestMean ? kNaN : guarded_quotient(s[kStdDev], mean);
+    if (std::isnan(s[kCoefVariation])) detail::raise_univariate_warning(kNoCoefVariation, variable);
+    if (!(confidence_ > 0.0)) return;
+
+    const Quantile& t = ask(t_, [&] { return TIN(upper_tail_, df_); });
+    if (t.type >= kTerminal) {
+      detail::raise_univariate_warning(kTFailed, 0);
+    } else if (!std::isnan(s[kStdDev])) {
+      const double h = s[kStdDev] / std::sqrt(n_) * t.value;
+      s[kMeanLower] = mean - h;
+      s[kMeanUpper] = mean + h;
+    }
+    const double variance = s[kVariance];
+    if (std::isnan(variance)) return;
+    const double df = n_ - 1.0;
+    const Quantile& upper = ask(chi_upper_, [&] { return CHIIN(upper_tail_, df_); });
+    if (upper.type >= kFatal)
+      detail::raise_univariate_warning(kLowerChiFailed, 0);
+    else
+      s[kVarianceLower] = variance / upper.value * df;
+    const Quantile& lower = ask(chi_lower_, [&] { return CHIIN(lower_tail_, df_); });
+    if (lower.type >= kFatal)
+      detail::raise_univariate_warning(kUpperChiFailed, 0);
+    else
+      s[kVarianceUpper] = variance / lower.value * df;
+  }
+
+  std::int32_t nvar_;
+  double n_, confidence_;
+  StatColumn* stat_;
+  float lower_tail_, upper_tail_, df_;
+  Quantile t_, chi_upper_, chi_lower_;
+};
+
+template <class T>
+bool has_nan(const T* x, std::int64_t n) {
+  bool any = false;
+  for (std::int64_t i = 0; i < n; ++i) any |= x[i] != x[i];
+  return any;
+}
+
+template <class T>
+std::int32_t statistics_into(const Reduction& r, std::int64_t nrow, std::int32_t nvar, const T* x,
+                             std::int64_t ldx, double confidence, StatColumn* stat) {
+  auto column = [&](std::int32_t j) { return x + static_cast<std::int64_t>(j) * ldx; };
+  // With several variables, a row with a NaN in any of them is marked and
+  // left out of all.
+  bool any_nan = false;
+  for (std::int32_t j = 0; j < nvar && nvar > 1 && !any_nan; ++j) any_nan = has_nan(column(j), nrow);
+  platform::WorkArray<std::uint8_t> skip(any_nan ? static_cast<std::int32_t>(nrow) : 0);
+  if (!skip.obtained()) return r.refused_storage("nrow", nrow);
+  if (any_nan) {
+    std::memset(skip.data(), 0, static_cast<std::size_t>(nrow));
+    for (std::int32_t j = 0; j < nvar; ++j) {
+      const T* c = column(j);
+      for (std::int64_t i = 0; i < nrow; ++i) skip.data()[i] |= c[i] != c[i];
+    }
+  }
+  std::int64_t count = nrow;
+  for (std::int32_t j = 0; j < nvar; ++j) {
+    const moments::Moments m = moments::of(moments::Column<T>{column(j), nrow, skip.data()});
+    fill_rows(m, stat[j].row);
+    count = m.n;
+  }
+
+  FinalStage stage(nvar, static_cast<double>(count), confidence, stat);
+  ReportCapture capture;
+  try {
+    detail::as_u2sta([&] { stage.run(); });
+  } catch (const platform::CapturedEnd&) {
+    // A routine of the limits ended the process, as the export would.
+    return fail(VRAX_EFAIL, capture.text());
+  }
+  if (!capture.text().empty()) append_error_text(capture.text());
+  return VRAX_OK;
+}
+
+template <class T>
+std::int32_t statistics_entry(const char* routine, std::int64_t nrow, std::int32_t nvar, const T* x,
+                              std::int64_t ldx, double confidence, double* stat) {
+  return entry([&]() -> std::int32_t {
+    const Reduction r(routine);
+    if (const std::int32_t status = r.count("nrow", nrow)) return status;
+    if (const std::int32_t status = r.count("nvar", nvar)) return status;
+    if (ldx < nrow) {
+      if (ldx >= INT32_MIN)
+        return r.rejected([&] {
+          detail::as_u2sta([&] {
+            detail::raise_row_dimension_errors(static_cast<std::int32_t>(nrow), static_cast<std::int32_t>(ldx));
+          });
+        });
+      return fail(VRAX_EARG, terminal_report(routine, VRAX_EARG,
+                                             "ldx = " + std::to_string(ldx) +
+                                                 ".  ldx must be greater than or equal to nrow = " +
+                                                 std::to_string(nrow) + "."));
+    }
+    if (const std::int32_t status = r.number("confidence", confidence)) return status;
+    if (!(confidence < 100.0))
+      return fail(VRAX_EARG, terminal_report(routine, VRAX_EARG,
+                                             "confidence = " + message::render_real(static_cast<float>(confidence)) +
+                                                 ".  The confidence level, in percent, must be less "
+                                                 "than 100.0."));
+    if (const std::int32_t status = r.array("x", x, nrow)) return status;
+    if (const std::int32_t status = r.array("stat", stat, std::int64_t{kRows} * nvar)) return status;
+    return univariate_statistics(r, nrow, nvar, x, ldx, confidence, stat);
+  });
+}
+
+}  // namespace
+
+template <class T>
+std::int32_t univariate_statistics(const Reduction& r, std::int64_t nrow, std::int32_t nvar, const T* x,
+                                   std::int64_t ldx, double confidence, double* stat) {
+  StatColumn single;
+  platform::WorkArray<StatColumn> several(nvar > 1 ? nvar : 0);
+  if (!several.obtained()) return r.refused_storage("nvar", nvar);
+  StatColumn* columns = nvar > 1 ? several.data() : &single;
+  const std::int32_t status = statistics_into(r, nrow, nvar, x, ldx, confidence, columns);
+  if (status == VRAX_OK) std::memcpy(stat, columns, sizeof(StatColumn) * static_cast<std::size_t>(nvar));
+  return status;
+}
+
+template std::int32_t univariate_statistics<float>(const Reduction&, std::int64_t, std::int32_t, const float*,
+                                                   std::int64_t, double, double*);
+template std::int32_t univariate_statistics<double>(const Reduction&, std::int64_t, std::int32_t, const double*,
+                                                    std::int64_t, double, double*);
+
+}  // namespace vrax::modern
+
+extern "C" {
+
+VRAX_API int32_t VRAX_CALL vrax_statistics(int64_t nrow, int32_t nvar, const float* x, int64_t ldx,
+                                           double confidence, double* stat) {
+  return vrax::modern::statistics_entry("vrax_statistics", nrow, nvar, x, ldx, confidence, stat);
+}
+
+VRAX_API int32_t VRAX_CALL vrax_statistics_f64(int64_t nrow, int32_t nvar, const double* x, int64_t ldx,
+                                               double confidence, double* stat) {
+  return vrax::modern::statistics_entry("vrax_statistics_f64", nrow, nvar, x, ldx, confidence, stat);
+}
+
+}  // extern "C"

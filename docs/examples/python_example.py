@@ -21,7 +21,7 @@ print(f"convergence over the last 10000: {vraxdll.convergence(cost, left_out=10_
 try:
     vraxdll.quantiles(cost, [0.5, 1.0])
 except ValueError as refused:
-    print("refused:", refused.args[0].splitlines()[1].strip())
+    print("refused, with the library's report:" + str(refused))
 
 blocks = stream.spawn(4, spacing=10_000)  # four blocks of 10000 uniforms, no overlap
 print("block means:", [round(b.normal(size=2000).mean().item(), 4) for b in blocks])

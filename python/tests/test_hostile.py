@@ -80,7 +80,7 @@ HOSTILE = [
     ("left_out 2^70", "vraxdll.convergence([1, 2, 3], 2**70)", "ValueError"),
     # Storage that cannot be obtained, under a limit on the address space.
     ("storage of a fill", "limited(lambda: s.uniform(size=2**31 - 1))", "MemoryError"),
-    ("storage of a reduction", "limited(lambda: vraxdll.quantiles(big, [0.5]))", "MemoryError"),
+    ("storage of a reduction", "limited(lambda: vraxdll.spearman(big, big))", "MemoryError"),
 ]
 
 PROGRAM = """

@@ -16,6 +16,18 @@ RNG = np.random.default_rng(20240611)
 LARGE = 1e5 + RNG.normal(0, 2, 200_000)  # a mean large against the spread
 
 
+def moments(x):
+    """Mean, variance (n - 1), skewness and excess kurtosis (n), in extended
+    precision: accurate far beyond the float64 formulas of numpy and scipy
+    on data whose mean is large against their spread."""
+    x = np.asarray(x, dtype=np.longdouble)
+    n = x.size
+    d = x - x.mean()
+    d -= d.mean()
+    m2, m3, m4 = (d ** 2).mean(), (d ** 3).mean(), (d ** 4).mean()
+    return tuple(float(v) for v in (x.mean(), m2 * n / (n - 1), m3 / m2 ** 1.5, m4 / m2 ** 2 - 3))
+
+
 class Statistics(unittest.TestCase):
     def test_against_numpy_and_scipy(self):
         for name, x in [("float64", LARGE), ("float32", LARGE.astype(np.float32)),
@@ -25,11 +37,12 @@ class Statistics(unittest.TestCase):
                 exact = x.astype(np.float64)
                 n = exact.size
                 self.assertEqual(r.count, n)
-                for got, expected in [(r.mean, exact.mean()), (r.variance, exact.var(ddof=1)),
-                                      (r.sd, exact.std(ddof=1)), (r.skewness, sps.skew(exact)),
-                                      (r.kurtosis, sps.kurtosis(exact)),
-                                      (r.cv, exact.std(ddof=1) / exact.mean())]:
-                    self.assertAlmostEqual(got, expected, delta=1e-9 * abs(expected) + 1e-12)
+                mean, variance, skewness, kurtosis = moments(x)
+                for got, expected in [(r.mean, mean), (r.variance, variance),
+                                      (r.sd, np.sqrt(variance)), (r.skewness, skewness),
+                                      (r.kurtosis, kurtosis), (r.cv, np.sqrt(variance) / mean)]:
+                    self.assertAlmostEqual(got, expected, delta=1e-11 * abs(expected) + 1e-14)
+                self.assertAlmostEqual(r.skewness, sps.skew(exact), delta=1e-6)
                 self.assertEqual((r.min, r.max, r.range),
                                  (exact.min(), exact.max(), exact.max() - exact.min()))
                 t = sps.t.ppf(0.975, n - 1) * exact.std(ddof=1) / np.sqrt(n)

@@ -82,6 +82,11 @@ def run_on_cluster(client, streams, lengths):
     return client.gather(futures)  # in block order
 
 
+def warm_up():
+    """Loads the library on a worker, before the timing starts."""
+    return vraxdll.library_version()
+
+
 def round_width(span):
     """A round class width of at least span / 12: 1, 2, 2.5 or 5 times a power of ten."""
     if not span > 0:
@@ -100,7 +105,8 @@ def report(seed, lengths, spacing, sample):
     cost = np.ascontiguousarray(sample[:, -1])
     lines = [f"parallel study: project cost, {n} iterations in {len(lengths)} blocks "
              f"of up to {max(lengths)}",
-             f"seed {seed}; block b draws from the {spacing} uniforms from {spacing} x b on",
+             f"seed {seed}; block b draws from substream b, the {spacing} uniforms "
+             f"from {spacing} x b on",
              ""]
     stat = vraxdll.statistics(sample)
     lines.append(f"{'Inputs':33s} {'distribution':30s} {'mean':>14s} {'sd':>11s}")
@@ -195,6 +201,7 @@ def main(argv=None):
             client = Client(cluster)
         try:
             workers = len(client.scheduler_info()["workers"])
+            client.run(warm_up)
             start = time.perf_counter()
             blocks = run_on_cluster(client, streams, lengths)
         finally:

@@ -101,11 +101,17 @@ class Inputs(unittest.TestCase):
         for name, x in [("list", base.tolist()), ("Series", pd.Series(base)),
                         ("int64", base.astype(np.int64)), ("int8", base.astype(np.int8)),
                         ("float16", base.astype(np.float16)), ("strided", np.repeat(base, 2)[::2]),
+                        ("nullable Series", pd.Series(base.astype(int), dtype="Int64")),
                         ("big-endian", base.astype(">f8"))]:
             with self.subTest(name):
                 np.testing.assert_array_equal(np.asarray(vraxdll.statistics(x)), expected)
                 self.assertEqual(vraxdll.quantiles(x, 0.5), vraxdll.quantiles(base, 0.5))
                 self.assertEqual(vraxdll.spearman(x, base), 1.0)
+
+    def test_pandas_na_is_missing(self):
+        x = pd.Series([1.0, None, 3.0, 8.0], dtype="Float64")
+        self.assertEqual(vraxdll.statistics(x).count, 3)
+        self.assertEqual(vraxdll.quantiles(x, 0.5), 3.0)
 
     def test_float32_data_take_the_float_functions(self):
         x = RNG.normal(size=1001).astype(np.float32)

@@ -3,7 +3,7 @@ quantiles, a histogram, a sort by magnitude, Spearman's rank correlation
 and a convergence measure, computed in double precision.
 
 Data may be numpy arrays of any real or integer dtype, lists or pandas
-Series.  ``float32`` data go to the library's single-precision functions
+Series (pandas' nullable numbers with NA as NaN).  ``float32`` data go to the library's single-precision functions
 as they are; other real, integer and boolean data are converted to
 ``float64``; complex, object, string and date data raise ``TypeError``.
 NaN values are missing and left out.  Results are ``float64``.
@@ -46,9 +46,18 @@ def _bind(functions: _library.Functions) -> None:
 _library.on_load(_bind)
 
 
+def _as_array(x: ArrayLike) -> np.ndarray:
+    """``x`` as a numpy array; pandas' nullable numbers (Int64, Float64,
+    boolean), which numpy sees as objects, as float64 with NaN for NA."""
+    array = np.asarray(x)
+    if array.dtype == object and getattr(getattr(x, "dtype", None), "kind", "O") in "biuf":
+        array = x.to_numpy(dtype=np.float64, na_value=np.nan)
+    return array
+
+
 def _real_array(x: ArrayLike, name: str) -> np.ndarray:
     """``x`` as a float32 or float64 array (float32 only if it is float32)."""
-    array = np.asarray(x)
+    array = _as_array(x)
     if array.dtype == np.float32 or array.dtype == np.float64:
         return array
     if array.dtype.kind in "biuf":
@@ -309,7 +318,7 @@ def sort(x: ArrayLike) -> Tuple[np.ndarray, np.ndarray]:
     ValueError
         Empty data.
     """
-    original = np.asarray(x)
+    original = _as_array(x)
     data = _vector(original, "x")
     values = np.empty(data.size, dtype=data.dtype)
     order = np.empty(data.size, dtype=np.int64)

@@ -403,10 +403,6 @@ def spearman(x: Any, y: Any) -> float:
     """Spearman's rank correlation of the paired samples ``x`` and ``y``,
     corrected for ties.  Raises ``ValueError`` unless both hold the same
     number of values, 1 to 32767.  Draws nothing.
-
-    With some 20000 pairs or more and a coefficient close to 0 the library
-    may write "a or b too big, or MAXIT too small in betacf" and read one
-    line from standard input (the coefficient is not affected).
     """
     first, count = _vector(x, "x")
     second, other = _vector(y, "y")

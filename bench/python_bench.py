@@ -146,7 +146,7 @@ def main():
         ("statistics, float64", n, lambda: vraxdll.statistics(x),
          "mean, var, scipy skew, kurtosis, min, max", lambda: numpy_moments(x), 0.5, ""),
         ("statistics, float32", n, lambda: vraxdll.statistics(x32),
-         "the same on float32", lambda: numpy_moments(x32), 0.5, ""),
+         "the same on float32 (in float32 arithmetic)", lambda: numpy_moments(x32), None, ""),
         ("quantiles, 4 proportions", n, lambda: vraxdll.quantiles(x, p4),
          "np.quantile(method='weibull')", lambda: np.quantile(x, p4, method="weibull"), 0.7, ""),
         ("spearman, float64", n, lambda: vraxdll.spearman(x, y),

@@ -22,6 +22,7 @@ import argparse
 import math
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
@@ -42,8 +43,8 @@ INPUTS = [  # name, law
 COLUMNS = len(INPUTS) + 1  # the inputs, then the cost
 LEVELS = [0.01, 0.05, 0.10, 0.25, 0.50, 0.75, 0.90, 0.95, 0.99]
 # Uniforms set aside per iteration of a block: an iteration takes at least
-# 13 (and about 16 on average); a block that needed more would raise.
-UNIFORMS_PER_ITERATION = 64
+# 13, and 14.9 on average; a block that needed more would raise.
+UNIFORMS_PER_ITERATION = 32
 MATERIAL_UNITS = 1800.0
 
 
@@ -79,12 +80,15 @@ def run_serial(streams, lengths):
 
 def run_on_cluster(client, streams, lengths):
     futures = client.map(simulate_block, streams, lengths, pure=False)
-    return client.gather(futures)  # in block order
+    # In block order, straight from the workers (through the scheduler, the
+    # samples would travel twice).
+    return client.gather(futures, direct=True)
 
 
 def warm_up():
-    """Loads the library on a worker, before the timing starts."""
-    return vraxdll.library_version()
+    """Loads the library and runs a small block on a worker, before the
+    timing starts."""
+    return simulate_block(vraxdll.Stream(1), 10).shape
 
 
 def round_width(span):
@@ -100,9 +104,19 @@ def round_width(span):
 
 
 def report(seed, lengths, spacing, sample):
-    """The study's report, as text."""
+    """The study's report, as text.  The rank correlations and the
+    convergence checkpoints are reduced on threads: the library runs without
+    the GIL, and each result is the same whichever thread forms it."""
     n = len(sample)
     cost = np.ascontiguousarray(sample[:, -1])
+    columns = [np.ascontiguousarray(sample[:, j]) for j in range(len(INPUTS))]
+    parts = min(n // 25, 20)
+    checkpoints = [(n * k // parts, n * k // parts - n * (k - 1) // parts)
+                   for k in range(2, parts + 1)]
+    with ThreadPoolExecutor(max_workers=8) as pool:
+        rho = np.array(list(pool.map(lambda x: vraxdll.spearman(x, cost), columns)))
+        changes = list(pool.map(lambda c: vraxdll.convergence(cost[:c[0]], left_out=c[1]),
+                                checkpoints))
     lines = [f"parallel study: project cost, {n} iterations in {len(lengths)} blocks "
              f"of up to {max(lengths)}",
              f"seed {seed}; block b draws from substream b, the {spacing} uniforms "
@@ -148,21 +162,16 @@ def report(seed, lengths, spacing, sample):
             label = f"{low + (k - 1) * width:.1f} - {low + k * width:.1f}"
         lines.append(f"  {label:>17s} {count:9d} |{'#' * round(50 * count / top)}")
 
-    rho = np.array([vraxdll.spearman(np.ascontiguousarray(sample[:, j]), cost)
-                    for j in range(len(INPUTS))])
     _, order = vraxdll.sort(rho)
     lines += ["", "Inputs ranked by rank correlation with the cost (Spearman)"]
     for rank, j in enumerate(order[::-1], 1):
         bar = ("+" if rho[j] >= 0 else "-") * round(50 * abs(rho[j]))
         lines.append(f"  {rank}. {INPUTS[j][0]:31s} {rho[j]:+.4f} {bar}")
 
-    parts = min(n // 25, 20)
     lines += ["", "Convergence: largest change of the sd, mean and P10/P25/P75/P90 of the cost",
               "since the previous checkpoint, in standard deviations"]
-    for k in range(2, parts + 1):
-        at = n * k // parts
-        added = at - n * (k - 1) // parts
-        lines.append(f"  {at:10d} {vraxdll.convergence(cost[:at], left_out=added):10.5f}")
+    for (at, _), change in zip(checkpoints, changes):
+        lines.append(f"  {at:10d} {change:10.5f}")
     return "\n".join(lines) + "\n"
 
 

@@ -69,7 +69,9 @@ def former_binding_calls(path):
     fp = ctypes.POINTER(ctypes.c_float)
     for name, result, count in [("VRAXUNIFORM", ctypes.c_float, 2), ("VRAXNORMAL", ctypes.c_float, 2),
                                 ("VRAXTRIANG", ctypes.c_float, 3), ("VRAXYESNO", ctypes.c_int32, 1),
-                                ("VRAXCRNORMAL", ctypes.c_int32, 7)]:
+                                ("VRAXCRNORMAL", ctypes.c_int32, 7),
+                                ("VRAXLOGNORMAL", ctypes.c_float, 2), ("VRAXBETA", ctypes.c_float, 2),
+                                ("VRAXGEOMETRIC", ctypes.c_int32, 1)]:
         getattr(library, name).restype = result
         getattr(library, name).argtypes = [fp] * count
 
@@ -97,7 +99,16 @@ def former_binding_calls(path):
                             ctypes.byref(z1), ctypes.byref(z2))
         return float(z1.value), float(z2.value)
 
-    return uniform, normal, triangular, yes_no, correlated_normals
+    def lognormal(mean, sd):
+        return float(_lib().VRAXLOGNORMAL(_ref(mean), _ref(sd)))
+
+    def beta(p, q):
+        return float(_lib().VRAXBETA(_ref(p), _ref(q)))
+
+    def geometric(p):
+        return int(_lib().VRAXGEOMETRIC(_ref(p)))
+
+    return uniform, normal, triangular, yes_no, correlated_normals, lognormal, beta, geometric
 
 
 def main():
@@ -192,6 +203,12 @@ def main():
         ("yes_no(0.2)", lambda: s.yes_no(0.2), lambda: former[3](0.2), lambda: rng.random() < 0.2),
         ("correlated_normals", lambda: s.correlated_normals(1.1, 0.04, 0.86, 0.03, 0.65),
          lambda: former[4](1.1, 0.04, 0.86, 0.03, 0.65), lambda: rng.standard_normal(2)),
+        ("lognormal(45, 9)", lambda: s.lognormal(45.0, 9.0), lambda: former[5](45.0, 9.0),
+         lambda: rng.lognormal(3.8, 0.2)),
+        ("beta(2, 3)", lambda: s.beta(2.0, 3.0), lambda: former[6](2.0, 3.0),
+         lambda: rng.beta(2.0, 3.0)),
+        ("geometric(0.1)", lambda: s.geometric(0.1), lambda: former[7](0.1),
+         lambda: rng.geometric(0.1)),
     ]
     for name, ours, then, numpy_scalar in scalar_rows:
         a, b = paired(ours, then, repeat)

@@ -134,6 +134,27 @@ void BM_vrax_lognormal(benchmark::State& state) {
 }
 BENCHMARK(BM_vrax_lognormal);
 
+void BM_loop_VRAXBETA(benchmark::State& state) {
+  seed_library();
+  std::vector<float> out(kFillSize);
+  const float p = 2.0f, q = 3.0f;
+  run(state, [&] {
+    for (float& x : out) x = VRAXBETA(&p, &q);
+    benchmark::DoNotOptimize(out.data());
+  });
+}
+BENCHMARK(BM_loop_VRAXBETA);
+
+void BM_vrax_beta(benchmark::State& state) {
+  vrax_stream s = bench_stream();
+  std::vector<float> out(kFillSize);
+  run(state, [&] {
+    vrax_beta(&s, kFillSize, 2.0f, 3.0f, out.data());
+    benchmark::DoNotOptimize(out.data());
+  });
+}
+BENCHMARK(BM_vrax_beta);
+
 void BM_loop_VRAXGEOMETRIC(benchmark::State& state) {
   seed_library();
   std::vector<std::int32_t> out(kFillSize);

@@ -47,6 +47,7 @@ PAIRS += [
     ("vrax_yes_no", "BM_vrax_yes_no", "loop of VRAXYESNO", "BM_loop_VRAXYESNO", 0.35),
     ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", None),
     ("vrax_geometric", "BM_vrax_geometric", "loop of VRAXGEOMETRIC", "BM_loop_VRAXGEOMETRIC", None),
+    ("vrax_beta(2,3)", "BM_vrax_beta", "loop of VRAXBETA", "BM_loop_VRAXBETA", None),
     ("vrax_correlated_normals", "BM_vrax_correlated_normals", "loop of VRAXCRNORMAL",
      "BM_loop_VRAXCRNORMAL", None),
 ]
@@ -96,6 +97,32 @@ SCALING = [
 SIZES = [1000, 4000, 16000, 32767]
 CLASSES = [10, 50, 300, 3000, 30000]
 
+# The modern interface's reductions (vrax.h), at the sizes of their targets:
+# function, our benchmark, peer label, peer benchmark, target.
+M = 10**7
+MODERN_PAIRS = [
+    ("vrax_statistics_f64", f"BM_vrax_statistics_f64/n:{M}", "gsl 5 statistics, double",
+     f"BM_gsl_stats_summary_f64/n:{M}", 0.25),
+    ("vrax_quantiles 4 props", f"BM_vrax_quantiles_4/n:{M}", "std::nth_element at 4 positions",
+     f"BM_std_nth_element_4/n:{M}", 1.2),
+    ("vrax_quantiles 4 props", f"BM_vrax_quantiles_4/n:{M}", "gsl_sort_float + 4 quantiles",
+     f"BM_gsl_sort_float_quantiles_4/n:{M}", 0.3),
+    ("vrax_spearman_f64", "BM_vrax_spearman_f64/n:1000000", "gsl_stats_spearman, N = 10^6",
+     "BM_gsl_stats_spearman/n:1000000", 0.6),
+    ("vrax_histogram K=50", f"BM_vrax_histogram/n:{M}/k:50", "gsl histogram K=50",
+     f"BM_gsl_histogram_open_ends/n:{M}/k:50", 1.0),
+    ("vrax_histogram K=10^5", f"BM_vrax_histogram/n:{M}/k:100000", "vrax_histogram K=50",
+     f"BM_vrax_histogram/n:{M}/k:50", 1.3),
+]
+MODERN_SCALING = [
+    ("vrax_statistics_f64", "BM_vrax_statistics_f64/n:{n}"),
+    ("gsl 5 statistics, double", "BM_gsl_stats_summary_f64/n:{n}"),
+    ("vrax_quantiles 4 props", "BM_vrax_quantiles_4/n:{n}"),
+    ("std::nth_element 4 positions", "BM_std_nth_element_4/n:{n}"),
+    ("vrax_histogram K=50", "BM_vrax_histogram/n:{n}/k:50"),
+]
+MODERN_SIZES = [10**6, 10**7, 10**8]
+
 
 def load(path):
     with open(path) as f:
@@ -133,19 +160,43 @@ def table(rows, header):
         print(line(r))
 
 
-def main():
-    context, times = load(sys.argv[1])
-    print(f"{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs, "
-          f"load {' '.join(f'{v:.1f}' for v in context.get('load_avg', []))}; "
-          "median cpu time of the repetitions\n")
+def pair_rows(pairs, times):
     rows = []
-    for export, ours, peer, theirs, target in PAIRS:
+    for export, ours, peer, theirs, target in pairs:
         a = times.get(ours)
         b = times.get(theirs) if theirs else None
         ratio = a / b if a is not None and b else None
         met = "-" if target is None or ratio is None else ("yes" if ratio <= target else "no")
         rows.append([export, peer, show(a), show(b), f"{ratio:.2f}" if ratio else "-",
                      f"<= {target}" if target else "-", met])
+    return rows
+
+
+def modern(times):
+    rows = [r for r in pair_rows(MODERN_PAIRS, times) if r[2] != "-"]
+    if not rows:
+        return
+    print("\nThe modern interface's reductions, N = 10^7 unless stated\n")
+    table(rows, ["function", "peer", "ours", "peer time", "ours/peer", "target", "met"])
+    print("\nScaling of the linear ones: time per call, and per element relative to N = 10^6\n")
+    rows = []
+    for label, pattern in MODERN_SCALING:
+        t = [times.get(pattern.format(n=n)) for n in MODERN_SIZES]
+        if t[0] is None:
+            continue
+        base = t[0] / MODERN_SIZES[0]
+        per = [f"{v / n:.3g}" if v is not None else "-" for n, v in zip(MODERN_SIZES, t)]
+        rel = [f"{v / n / base:.2f}" if v is not None else "-" for n, v in zip(MODERN_SIZES, t)]
+        rows.append([label] + [show(v) for v in t] + [" ".join(per), " ".join(rel)])
+    table(rows, ["routine"] + ["N=10^6", "N=10^7", "N=10^8"] + ["ns per element", "relative"])
+
+
+def main():
+    context, times = load(sys.argv[1])
+    print(f"{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs, "
+          f"load {' '.join(f'{v:.1f}' for v in context.get('load_avg', []))}; "
+          "median cpu time of the repetitions\n")
+    rows = pair_rows(PAIRS, times)
     table(rows, ["export", "peer", "ours", "peer time", "ours/peer", "target", "met"])
     missed = [r[0] for r in rows if r[-1] == "no"]
     for export in dict.fromkeys(missed):
@@ -170,6 +221,7 @@ def main():
     for label, pattern in (("VRAXHIST", "BM_VRAXHIST/n:%d/k:{k}" % N), ("gsl histogram", "BM_gsl_histogram/n:%d/k:{k}" % N)):
         rows.append([label] + [show(times.get(pattern.format(k=k))) for k in CLASSES])
     table(rows, ["routine"] + [f"K={k}" for k in CLASSES])
+    modern(times)
 
 
 if __name__ == "__main__":

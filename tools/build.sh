@@ -7,6 +7,8 @@
 #            (build/sanitize); any finding aborts the test that made it
 #   fuzz     the libFuzzer targets, with clang, AddressSanitizer and
 #            UndefinedBehaviorSanitizer (build/fuzz/bin/vrax_fuzz_*)
+#   tsan     the library and the threads test under ThreadSanitizer, with clang
+#            (build/tsan; ctest -R '^threads\.' there)
 #   bench    the native library and the benchmark programs vrax_bench and
 #            vrax_workload (build/bench), with Google Benchmark, GSL and Boost
 # --no-tests builds native, win32 and win64 without the tests, and so without
@@ -38,7 +40,7 @@ for target in "$@"; do
       if [ "$target" = win32 ]; then toolchain="$root/cmake/mingw-i686.cmake"; else toolchain="$root/cmake/mingw-x86_64.cmake"; fi
       fresh_if_toolchain_changed "$dir" "$toolchain"
       cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVRAX_BUILD_TESTS=$tests >/dev/null ;;
-    sanitize|fuzz|bench)
+    sanitize|fuzz|tsan|bench)
       if [ "$tests" = OFF ]; then echo "--no-tests applies to native, win32 and win64, not $target" >&2; exit 2; fi ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
@@ -53,11 +55,17 @@ for target in "$@"; do
       CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVRAX_LTO=OFF \
         -DVRAX_FUZZ=ON -DVRAX_BUILD_TESTS=OFF -DVRAX_BUILD_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null ;;
+    tsan)
+      flags="-fsanitize=thread -fno-omit-frame-pointer -g"
+      CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_LTO=OFF \
+        -DVRAX_BUILD_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null ;;
     bench)
       cmake -S "$root" -B "$dir" -DVRAX_BUILD_BENCH=ON -DVRAX_BUILD_TESTS=OFF -DVRAX_BUILD_EXAMPLES=OFF >/dev/null ;;
   esac
   case "$target" in
     fuzz) cmake --build "$dir" -j "$jobs" --target vrax_fuzz_targets ;;
+    tsan) cmake --build "$dir" -j "$jobs" --target vrax_threads_tests ;;
     *) cmake --build "$dir" -j "$jobs" ;;
   esac
 done

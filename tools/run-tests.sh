@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs every test: installs what is missing, builds the native library, a
-# sanitizer build, the fuzz targets, both Windows DLLs and the benchmark
-# programs (built, so that they keep compiling, but not run), runs the native
-# tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# each fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), the
+# sanitizer build, a ThreadSanitizer build, the fuzz targets, both Windows
+# DLLs and the benchmark programs (built, so that they keep compiling, but not
+# run), runs the native tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threads test under ThreadSanitizer, each
+# fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), the
 # cross-built tests of the 32-bit and 64-bit DLLs under wine, and the Python
 # package's tests, installed into a virtual environment (tools/test-python.sh).
 set -eu
@@ -13,7 +14,7 @@ jobs=${VRAX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export VRAX_JOBS="$jobs"
 "$root/tools/install-deps.sh" test
 
-"$root/tools/build.sh" native sanitize fuzz win32 win64 bench
+"$root/tools/build.sh" native sanitize tsan fuzz win32 win64 bench
 
 run_ctest() {
   echo "== $1"
@@ -22,6 +23,8 @@ run_ctest() {
 
 run_ctest "native tests" native
 run_ctest "native tests under ASan and UBSan" sanitize
+echo "== threads under ThreadSanitizer"
+(cd "$root/build/tsan" && ctest -R '^threads\.' --output-on-failure </dev/null)
 echo "== fuzz targets"
 "$root/tools/fuzz.sh" "${VRAX_FUZZ_SECONDS:-45}"
 

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "vraxdll.h"
 
 namespace {
+
+using vrax::detail::held;
 
 constexpr float kProportions[4] = {0.1f, 0.25f, 0.75f, 0.9f};
 
@@ -60,7 +63,7 @@ VRAX_API float VRAX_CALL VRAXCNVERR(const int16_t* M, const int16_t* N, const fl
     if (std::isnan(relative)) return vrax::missing_value();
     if (relative > largest) largest = relative;
   }
-  return static_cast<float>(largest);
+  return held(largest);
 }
 
 }  // extern "C"

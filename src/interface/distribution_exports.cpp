@@ -1,6 +1,7 @@
 // The sampling exports: one deviate each from the normal, lognormal, beta,
 // geometric and yes/no samplers, and a correlated pair of normal deviates.
 // Each converts the host's parameters and asks its sampler for one deviate.
+#include "core/real.h"
 #include "random/beta.h"
 #include "random/binomial.h"
 #include "random/geometric.h"
@@ -8,6 +9,8 @@
 #include "random/multivariate_normal.h"
 #include "random/normal.h"
 #include "vraxdll.h"
+
+using vrax::detail::held;
 
 extern "C" {
 
@@ -22,8 +25,8 @@ extern "C" {
   const vrax::detail::BivariateFactor factor = vrax::detail::bivariate_factor(*SD1, *SD2, *CORR);
   float w[2];
   vrax::RNMVN(1, 2, factor.rsig, 2, w, 1);
-  *Z1 = static_cast<float>(static_cast<double>(*XMEAN1) + w[0]);
-  *Z2 = static_cast<float>(static_cast<double>(*XMEAN2) + w[1]);
+  *Z1 = held(static_cast<double>(*XMEAN1) + w[0]);
+  *Z2 = held(static_cast<double>(*XMEAN2) + w[1]);
   return 1;
 }
 
@@ -45,7 +48,7 @@ extern "C" {
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXNORMAL(const float* XMEAN, const float* SD) {
   float z;
   vrax::RNNOA(1, &z);
-  return static_cast<float>(static_cast<double>(*XMEAN) + static_cast<double>(*SD) * z);
+  return held(static_cast<double>(*XMEAN) + static_cast<double>(*SD) * z);
 }
 
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXYESNO(const float* P) {

@@ -1,7 +1,7 @@
 // The sort, quantile and histogram exports: each widens the host's 16-bit
 // counts, fixes the options the host cannot choose and holds its work
 // arrays for the one call of its routine.
-#include "interface/storage_failure.h"
+#include "errors/storage_failure.h"
 #include "platform/work_array.h"
 #include "stats/frequency_table.h"
 #include "stats/quantiles.h"

@@ -1,6 +1,6 @@
 // The Spearman rank correlation export: two work arrays for the ranks, one
 // call of spear, and RHO as the result.
-#include "interface/storage_failure.h"
+#include "errors/storage_failure.h"
 #include "platform/work_array.h"
 #include "stats/spearman.h"
 #include "vraxdll.h"

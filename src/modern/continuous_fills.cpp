@@ -4,6 +4,7 @@
 // blocks.
 #include <cstdint>
 
+#include "core/real.h"
 #include "modern/entry.h"
 #include "modern/fill.h"
 #include "modern/normal_fill.h"
@@ -19,6 +20,7 @@ using vrax::modern::entry;
 using vrax::modern::Fill;
 using vrax::modern::map_uniforms;
 using Normal = vrax::detail::KindermanRamage;
+using vrax::detail::held;
 
 extern "C" {
 
@@ -112,8 +114,8 @@ VRAX_API int32_t VRAX_CALL vrax_correlated_normals(vrax_stream* s, int64_t n, fl
       w[0] = Normal::deviate(stream);
       w[1] = Normal::deviate(stream);
       vrax::detail::multiply_row_by_factor(w, 2, factor.rsig, 2, 1);
-      z1[i] = static_cast<float>(m1 + w[0]);
-      z2[i] = static_cast<float>(m2 + w[1]);
+      z1[i] = held(m1 + w[0]);
+      z2[i] = held(m2 + w[1]);
     }
     fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);

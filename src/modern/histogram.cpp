@@ -7,12 +7,16 @@
 // rounded, so (k - 2) W may fall short of hi - lo; a value at or below hi
 // above it belongs to class k - 1.  Each value's class is estimated from
 // D/W and confirmed with those same comparisons (by binary search when the
-// estimate is off by more than one), so the cost hardly depends on k.
+// estimate is off by more than one), so the cost hardly depends on k; two
+// values at a time, in vector lanes and without a branch on the common
+// path.  The counts are exact for any n: 64-bit integers.
 #include <algorithm>
 #include <cstdint>
 
 #include "modern/entry.h"
+#include "modern/lanes.h"
 #include "modern/reduction.h"
+#include "platform/work_array.h"
 #include "stats/frequency_table.h"
 #include "vrax.h"
 
@@ -22,22 +26,61 @@ namespace {
 // OWFRQ's option of the open-ended classes.
 constexpr std::int32_t kOpenEnds = 1;
 
-class MiddleClasses {
- public:
-  // classes = k - 2 >= 1.
-  MiddleClasses(double lo, double hi, std::int64_t classes)
-      : lo_(lo), classes_(classes), w_((hi - lo) / static_cast<double>(classes)), per_w_(1.0 / w_) {}
+using lanes::Mask;
+using lanes::Vec;
+using lanes::chosen;
+using lanes::splat;
 
-  // 1 .. classes, for lo < x <= hi.
-  std::int64_t of(double x) const {
-    const double d = x - lo_;
-    const double t = d * per_w_;  // NaN for an infinite W and D
-    std::int64_t m = t < 1.0 ? 1 : t < static_cast<double>(classes_) ? static_cast<std::int64_t>(t) + 1 : classes_;
-    if (holds(m, d)) return m;
+// The classes, from 0, of two values at a time (no NaN among them).
+class Classes {
+ public:
+  Classes(double lo, double hi, std::int32_t k)
+      : lo_(lo), hi_(hi), middle_(k - 2), w_((hi - lo) / static_cast<double>(k - 2)), per_w_(1.0 / w_),
+        top_(static_cast<double>(k - 2)), last_(static_cast<double>(k - 1)) {}
+
+  struct Pair {
+    std::int64_t first, second;
+  };
+
+  [[gnu::always_inline]] Pair of(Vec x) const {
+    const Vec zero = splat(0.0), one = splat(1.0), w = splat(w_), top = splat(top_), two52 = splat(0x1p52);
+    // The middle class m (1 .. k - 2) is estimated for every value: the
+    // lane (m - 1) W < D <= m W, the first bound absent for m = 1 and the
+    // second for the last middle class.  A NaN estimate (an infinite W and
+    // D) becomes 0.
+    const Vec d = x - splat(lo_);
+    Vec t = d * splat(per_w_);
+    t = chosen(t > zero, t, zero);
+    t = chosen(t < top, t, top);
+    // floor(t) + 1 (t below 2^31): t rounded to an integer by adding 2^52,
+    // less 1 where that rounded up.
+    Vec m = (t + two52) - two52;
+    m = m - lanes::kept(one, m > t) + one;
+    m = chosen(m < top, m, top);
+    const Mask holds = ((m == one) | ((m - one) * w < d)) & ((m == top) | (d <= m * w));
+    if ((holds[0] & holds[1]) == 0) [[unlikely]] {
+      for (int lane = 0; lane < 2; ++lane)
+        if (holds[lane] == 0) m[lane] = static_cast<double>(search(static_cast<std::int64_t>(m[lane]), d[lane]));
+    }
+    // Then the open classes; the integer is read from the low bits of
+    // m + 2^52.
+    m = chosen(x > splat(hi_), splat(last_), m);
+    m = chosen(x > splat(lo_), m, zero);
+    const Mask j = reinterpret_cast<Mask>(m + two52) & Mask{0xFFFFFFFF, 0xFFFFFFFF};
+    return {j[0], j[1]};
+  }
+
+ private:
+  double upper(std::int64_t m) const { return static_cast<double>(m) * w_; }
+  bool holds(std::int64_t m, double d) const {
+    return (m == 1 || upper(m - 1) < d) && (m == middle_ || d <= upper(m));
+  }
+  // The estimate off by one, or more (the first m with D <= m W, or the last
+  // middle class).
+  [[gnu::noinline]] std::int64_t search(std::int64_t m, double d) const {
     if (m > 1 && holds(m - 1, d)) return m - 1;
-    if (m < classes_ && holds(m + 1, d)) return m + 1;
-    // The first m with D <= m W, or the last class.
-    std::int64_t l = 1, h = classes_;
+    if (m < middle_ && holds(m + 1, d)) return m + 1;
+    std::int64_t l = 1, h = middle_;
     while (l < h) {
       const std::int64_t mid = l + (h - l) / 2;
       if (d <= upper(mid))
@@ -48,16 +91,40 @@ class MiddleClasses {
     return l;
   }
 
- private:
-  double upper(std::int64_t m) const { return static_cast<double>(m) * w_; }
-  bool holds(std::int64_t m, double d) const {
-    return (m == 1 || upper(m - 1) < d) && (m == classes_ || d <= upper(m));
-  }
-
-  double lo_;
-  std::int64_t classes_;
-  double w_, per_w_;
+  double lo_, hi_;
+  std::int64_t middle_;
+  double w_, per_w_, top_, last_;
 };
+
+// Many classes are tallied in 32 bits (no class can hold more than 2^31 - 1
+// values), half the memory that the counts take, then widened; directly
+// when there is no room for the tally.
+constexpr std::int32_t kLeastForTally = 4096;
+
+template <class T, class Count>
+void count_into(std::int64_t n, const T* x, const Classes& classes, Count* c) {
+  std::int64_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Classes::Pair j = classes.of(Vec{static_cast<double>(x[i]), static_cast<double>(x[i + 1])});
+    ++c[j.first];
+    ++c[j.second];
+  }
+  if (i < n) ++c[classes.of(splat(static_cast<double>(x[i]))).first];
+}
+
+template <class T>
+void count(std::int64_t n, const T* x, std::int32_t k, T lo, T hi, std::int64_t* counts) {
+  const Classes classes(lo, hi, k);
+  platform::WorkArray<std::uint32_t> tally(k >= kLeastForTally ? k : 0);
+  if (k < kLeastForTally || !tally.obtained()) {
+    std::fill(counts, counts + k, std::int64_t{0});
+    count_into(n, x, classes, counts);
+    return;
+  }
+  std::fill(tally.data(), tally.data() + k, 0u);
+  count_into(n, x, classes, tally.data());
+  std::copy(tally.data(), tally.data() + k, counts);
+}
 
 template <class T>
 std::int32_t histogram_entry(const char* routine, std::int64_t n, const T* x, std::int32_t k, T lo, T hi,
@@ -66,8 +133,7 @@ std::int32_t histogram_entry(const char* routine, std::int64_t n, const T* x, st
     const Reduction r(routine);
     if (const std::int32_t status = r.count("n", n)) return status;
     if (const std::int32_t status = r.array("x", x, n)) return status;
-    bool missing = false;
-    for (std::int64_t i = 0; i < n; ++i) missing |= x[i] != x[i];
+    const bool missing = lanes::has_nan(x, n);
     if (!(hi > lo) || k < 3 || missing)
       return r.rejected([&] {
         detail::report_frequency_table_arguments(static_cast<std::int32_t>(n), k, kOpenEnds,
@@ -75,14 +141,7 @@ std::int32_t histogram_entry(const char* routine, std::int64_t n, const T* x, st
                                                  missing);
       });
     if (const std::int32_t status = r.array("counts", counts, k)) return status;
-
-    std::fill(counts, counts + k, std::int64_t{0});
-    const MiddleClasses middle(lo, hi, k - 2);
-    for (std::int64_t i = 0; i < n; ++i) {
-      const T v = x[i];
-      const std::int64_t j = !(v > lo) ? 0 : v > hi ? k - 1 : middle.of(v);
-      ++counts[j];
-    }
+    count(n, x, k, lo, hi, counts);
     return static_cast<std::int32_t>(VRAX_OK);
   });
 }

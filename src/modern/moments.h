@@ -13,9 +13,10 @@
 //   M4 = S4 - 4 delta S3 + 6 delta^2 S2 - 3 n delta^4,
 // and the mean is m + delta.
 //
-// Element i goes to lane i mod 4 (two vectors of two doubles), and the lanes
-// are combined in order at the end: the order of every operation is fixed by
-// this code, so every build and machine gives the same bits.
+// Element i goes to lane i mod 4 (two vectors of two doubles, modern/lanes.h),
+// and the lanes are combined in order at the end: the order of every
+// operation is fixed by this code, so every build and machine gives the same
+// bits.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <limits>
 
 #include "modern/exact_arithmetic.h"
+#include "modern/lanes.h"
 
 namespace vrax::modern::moments {
 
@@ -48,8 +50,10 @@ struct Moments {
 
 namespace detail {
 
-using Vec = double __attribute__((vector_size(16)));
-using Mask = std::int64_t __attribute__((vector_size(16)));
+using lanes::Mask;
+using lanes::Vec;
+using lanes::chosen;
+using lanes::kept;
 
 // Four consecutive elements (lanes 0, 1 in a, lanes 2, 3 in b) and the masks
 // of those used (all bits set) and not (zero).
@@ -95,11 +99,6 @@ void for_blocks(const Column<T>& c, Body&& body) {
     blocks<true>(c, body);
   else
     blocks<false>(c, body);
-}
-
-inline Vec kept(Vec v, Mask use) { return reinterpret_cast<Vec>(reinterpret_cast<Mask>(v) & use); }
-inline Vec chosen(Mask which, Vec a, Vec b) {
-  return reinterpret_cast<Vec>((reinterpret_cast<Mask>(a) & which) | (reinterpret_cast<Mask>(b) & ~which));
 }
 
 // A compensated sum in two lanes.

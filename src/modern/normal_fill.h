@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/real.h"
 #include "modern/uniform_block.h"
 #include "random/normal_kernel.h"
 
@@ -15,6 +16,8 @@
 #endif
 
 namespace vrax::modern {
+
+using detail::held;
 
 // out[i] = MEAN + SD * Z(i), carried in double and held as REAL, for n
 // deviates Z of the stream.
@@ -48,10 +51,10 @@ inline void normal_fill(BlockStream& stream, std::int64_t n, double mean, double
     if (kept == 4) continue;
     float first, second;
     stream.pair(first, second);
-    out[i++] = static_cast<float>(mean + sd * Method::outside_main_region(stream, first, second));
+    out[i++] = held(mean + sd * Method::outside_main_region(stream, first, second));
   }
 #endif
-  for (; i < n; ++i) out[i] = static_cast<float>(mean + sd * Method::deviate(stream));
+  for (; i < n; ++i) out[i] = held(mean + sd * Method::deviate(stream));
 }
 
 }  // namespace vrax::modern

@@ -22,6 +22,7 @@
 #include "errors/report_capture.h"
 #include "modern/entry.h"
 #include "modern/exact_arithmetic.h"
+#include "modern/lanes.h"
 #include "modern/moments.h"
 #include "modern/reductions.h"
 #include "platform/work_array.h"
@@ -173,20 +174,13 @@ class FinalStage {
 };
 
 template <class T>
-bool has_nan(const T* x, std::int64_t n) {
-  bool any = false;
-  for (std::int64_t i = 0; i < n; ++i) any |= x[i] != x[i];
-  return any;
-}
-
-template <class T>
 std::int32_t statistics_into(const Reduction& r, std::int64_t nrow, std::int32_t nvar, const T* x,
                              std::int64_t ldx, double confidence, StatColumn* stat) {
   auto column = [&](std::int32_t j) { return x + static_cast<std::int64_t>(j) * ldx; };
   // With several variables, a row with a NaN in any of them is marked and
   // left out of all.
   bool any_nan = false;
-  for (std::int32_t j = 0; j < nvar && nvar > 1 && !any_nan; ++j) any_nan = has_nan(column(j), nrow);
+  for (std::int32_t j = 0; j < nvar && nvar > 1 && !any_nan; ++j) any_nan = lanes::has_nan(column(j), nrow);
   platform::WorkArray<std::uint8_t> skip(any_nan ? static_cast<std::int32_t>(nrow) : 0);
   if (!skip.obtained()) return r.refused_storage("nrow", nrow);
   if (any_nan) {

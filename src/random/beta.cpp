@@ -1,170 +1,40 @@
 // Beta deviates.  Every method draws from the one uniform stream in a fixed
 // order (in pairs, all at once for the inversion, or one at a time), and
 // every deviate is clamped into [2^-24, 1 - 2^-23] so that 0 and 1 never occur.
+// The methods for few deviates are in random/beta_kernel.h.
 #include "random/beta.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
-#include "errors/machine.h"
-#include "random/real.h"
+#include "random/beta_kernel.h"
 #include "random/uniform.h"
 
 namespace vrax {
 namespace {
 
-constexpr float kLowest = 0x1p-24f;           // AMACH(3)
-constexpr float kHighest = 1.0f - 0x1p-23f;   // 1 - AMACH(4)
-constexpr std::int32_t kFailureLimit = 1000;  // Johnk's method, both parameters below 0.5
-
-inline float clamped(float x) {
-  if (x >= 1.0f) x = kHighest;
-  if (x <= kLowest) x = kLowest;
-  return x;
-}
-
+using detail::beta_clamped;
 using detail::held;
 using detail::Real;
 
-// Too many failures for R(I) (0-based i): reported, and R(I) .. R(NR) set
-// to NaN before the routine returns.
-[[gnu::noinline, gnu::cold]] void report_failures(std::int32_t nr, std::int32_t i, float* r) {
-  RoutineScope scope("RNBET");
-  E1VALI(1, i + 1);
-  E1MES(kTerminal, 2,
-        "1000 unsuccessful attempts were made to assign a beta random deviate to R(%(I1)), "
-        "since PIN and QIN are so small.  All elements of R beyond %(I1) are set to "
-        "not-a-number.");
-  std::fill(r + i, r + nr, missing_value());
-}
-
-// Johnk: X = U1^(1/PIN), Y = U2^(1/QIN), accepted when X + Y <= 1, giving
-// X/(X + Y).  With both parameters below 0.5 most powers underflow; such
-// pairs count as failures, and too many of them end the search.
-[[gnu::flatten]] void johnk(std::int32_t nr, float pin, float qin, float* r) {
-  const double rp = held(1.0 / pin), rq = held(1.0 / qin);
-  const double lnbig = held(std::log(static_cast<double>(AMACH(2))));
-  const bool small = rp > 2.0 && rq > 2.0;
-  for (std::int32_t i = 0; i < nr; ++i) {
-    std::int32_t failures = 1;
-    for (;;) {
-      float f1, f2;
-      uniform_pair(f1, f2);
-      const double u1 = f1, u2 = f2;
-      const float x = held(std::pow(u1, rp));
-      const float y = held(std::pow(u2, rq));
-      const float s = held(static_cast<double>(x) + y);
-      if (s > 1.0f) continue;
-      if (small && (x < kLowest || s < kLowest ||
-                    std::log(static_cast<double>(x)) - std::log(static_cast<double>(s)) > lnbig)) {
-        if (++failures > kFailureLimit) {
-          report_failures(nr, i, r);
-          return;
-        }
-        continue;
-      }
-      r[i] = clamped(held(static_cast<double>(x) / s));
-      break;
-    }
-  }
-}
-
-// PIN = 1 or QIN = 1: the distribution function is a power, inverted
-// directly; all NR uniforms are drawn first.
-void inversion(std::int32_t nr, float pin, float qin, float* r) {
-  RNUN(nr, r);
-  if (qin == 1.0f) {
-    const double e = held(1.0 / pin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = clamped(held(std::pow(static_cast<double>(r[i]), e)));
-  } else {
-    const double e = held(1.0 / qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = clamped(held(1.0 - std::pow(static_cast<double>(r[i]), e)));
-  }
-}
-
-// Atkinson and Whittaker's switching method for A < 1 < B: a power majorant
-// left of the switch point T and another right of it.  The deviates are
-// complemented when A is QIN.
-[[gnu::flatten]] void switching(std::int32_t nr, float pin, float qin, float* r) {
-  const bool complemented = qin < 1.0f;
-  const double a = complemented ? qin : pin;
-  const double b = complemented ? pin : qin;
-  const double t = held((1.0 - a) / (b + 1.0 - a));
-  const double ta = held(std::pow(t, a - 1.0));
-  const double ps = held(t * b / (t * b + a * std::pow(1.0 - t, b)));
-  const double ra = held(1.0 / a), rb = held(1.0 / b);
-  for (std::int32_t i = 0; i < nr; ++i) {
-    float x;
-    for (;;) {
-      float f1, f2;
-      uniform_pair(f1, f2);
-      const double u1 = f1, u2 = f2;
-      if (u1 <= ps) {
-        x = held(t * std::pow(u1 / ps, ra));
-        if (u2 <= std::pow(1.0 - x, b - 1.0)) break;
-      } else {
-        x = held(1.0 - (1.0 - t) * std::pow((1.0 - u1) / (1.0 - ps), rb));
-        if (u2 * ta <= std::pow(static_cast<double>(x), a - 1.0)) break;
-      }
-    }
-    r[i] = clamped(complemented ? held(1.0 - x) : x);
-  }
-}
-
-// Cheng's BB for both parameters above 1: a log-logistic majorant, with two
-// quick acceptance tests before the exact one.  Its three set-up values are
-// kept for the last PIN and QIN, since a host asks for one deviate per call.
-struct ChengSetup {
-  float pin = 0.0f, qin = 0.0f;  // match no valid parameters
-  bool a_is_pin = true;
-  Real a, b, al, beta, gamma;
-};
-
+// Cheng's set-up, kept for the last PIN and QIN, since a host asks for one
+// deviate per call.
 struct BetaState {
-  ChengSetup cheng;
+  float pin = 0.0f, qin = 0.0f;  // match no valid parameters
+  detail::ChengMethod cheng{2.0f, 2.0f};
 };
 
 BetaState state;
 
-const ChengSetup& cheng_setup(float pin, float qin) {
-  ChengSetup& s = state.cheng;
-  if (pin == s.pin && qin == s.qin) return s;
-  s.a_is_pin = !(qin < pin);
-  s.a = s.a_is_pin ? pin : qin;
-  s.b = s.a_is_pin ? qin : pin;
-  s.al = held(s.a + s.b);
-  s.beta = held(std::sqrt((s.al - 2.0) / (2.0 * s.a * s.b - s.al)));
-  s.gamma = held(s.a + 1.0 / s.beta);
-  s.pin = pin;
-  s.qin = qin;
-  return s;
-}
-
-[[gnu::flatten]] void cheng(std::int32_t nr, float pin, float qin, float* r) {
-  const ChengSetup& c = cheng_setup(pin, qin);
-  const double a = c.a, b = c.b, al = c.al, beta = c.beta, gamma = c.gamma;
-  for (std::int32_t i = 0; i < nr; ++i) {
-    double w;
-    for (;;) {
-      float f1, f2;
-      uniform_pair(f1, f2);
-      const double u1 = f1, u2 = f2;
-      const double v = held(beta * std::log(u1 / (1.0 - u1)));
-      w = held(a * std::exp(v));
-      const double z = held(u1 * u1 * u2);
-      const double rr = held(gamma * v - 1.386294f);
-      const double s = held(a + rr - w);
-      // The two logarithms are formed whether or not the quick test
-      // decides: one well-predicted branch costs less than three that
-      // follow the uniforms.
-      const double tt = held(std::log(z));
-      const double exact = rr + al * std::log(al / (b + w));
-      if ((s + 2.609438f >= 5.0 * z) | (s >= tt) | !(exact < tt)) break;
-    }
-    const double bw = held(b + w);
-    r[i] = clamped(held((c.a_is_pin ? w : b) / bw));
+const detail::ChengMethod& cheng_setup(float pin, float qin) {
+  if (!(pin == state.pin && qin == state.qin)) {
+    state.cheng = detail::ChengMethod(pin, qin);
+    state.pin = pin;
+    state.qin = qin;
   }
+  return state.cheng;
 }
 
 // Schmeiser and Babu's B4PE for both parameters above 1: a majorant of four
@@ -174,6 +44,8 @@ const ChengSetup& cheng_setup(float pin, float qin) {
 class B4pe {
  public:
   B4pe(float pin, float qin) {
+    // The tolerance of the inflection-point tests, about 2^-20 (9.537e-7
+    // held as REAL).
     constexpr double kTol = 9.537e-7f;
     am_ = held(pin - 1.0);
     bm_ = held(qin - 1.0);
@@ -224,17 +96,17 @@ class B4pe {
         } else {
           x = held(x4_ + (u - p3_) / f5_);
         }
-        return static_cast<float>(x);
+        return held(x);
       }
       double w = R1UNIF();
       double v;
       if (u <= p5_) {  // above the left centre rectangle
         x = held(x2_ + w * (xm_ - x2_));
-        if ((u - p4_) / (p5_ - p4_) <= w) return static_cast<float>(x);
+        if ((u - p4_) / (p5_ - p4_) <= w) return held(x);
         v = held(f2_ + (u - p4_) / (xm_ - x2_));
       } else if (u <= p6_) {  // above the right centre rectangle
         x = held(xm_ + w * (x4_ - xm_));
-        if ((p6_ - u) / (p6_ - p5_) >= w) return static_cast<float>(x);
+        if ((p6_ - u) / (p6_ - p5_) >= w) return held(x);
         v = held(f4_ + (u - p5_) / (x4_ - xm_));
       } else if (u <= p8_) {  // the triangles between the inflection points
         const double w2 = R1UNIF();
@@ -242,31 +114,31 @@ class B4pe {
         if (u <= p7_) {
           x = held(x1_ + w * (x2_ - x1_));
           v = held(f1_ + 2.0 * w * (u - p6_) / (x2_ - x1_));
-          if (w * f2_ > v) return static_cast<float>(x);
+          if (w * f2_ > v) return held(x);
         } else {
           x = held(x5_ - w * (x5_ - x4_));
           v = held(f5_ + 2.0 * w * (u - p7_) / (x5_ - x4_));
-          if (w * f4_ >= v) return static_cast<float>(x);
+          if (w * f4_ >= v) return held(x);
         }
       } else if (u <= p9_) {  // left exponential tail
         const double ul = held((p9_ - u) / (p9_ - p8_));
         x = held(x1_ + std::log(ul) / ll_);
         if (x <= 0.0) continue;
-        if ((ll_ * (x - x1_) + 1.0) / ul >= w) return static_cast<float>(x);
+        if ((ll_ * (x - x1_) + 1.0) / ul >= w) return held(x);
         v = held(w * f1_ * ul);
       } else {  // right exponential tail
         const double ur = held((p10_ - u) / (p10_ - p9_));
         x = held(x5_ - std::log(ur) / lr_);
         if (x >= 1.0) continue;
-        if ((lr_ * (x5_ - x) + 1.0) / ur >= w) return static_cast<float>(x);
+        if ((lr_ * (x5_ - x) + 1.0) / ur >= w) return held(x);
         v = held(f5_ * w * ur);
       }
-      if (v <= 0.0) return static_cast<float>(x);
+      if (v <= 0.0) return held(x);
       const double lv = held(std::log(v));
       if (neg_ * (x - xm_) * (x - xm_) < lv) continue;
       if (x >= 1.0) continue;
       if (bm_ * std::log(1.0 - x) + am_ * std::log(x) + const_ < lv) continue;
-      return static_cast<float>(x);
+      return held(x);
     }
   }
 
@@ -283,7 +155,11 @@ class B4pe {
   Real p1_, p2_, p3_, p4_, p5_, p6_, p7_, p8_, p9_, p10_;
 };
 
-[[gnu::noinline, gnu::cold]] void report_arguments(std::int32_t nr, float pin, float qin) {
+}  // namespace
+
+namespace detail {
+
+[[gnu::noinline, gnu::cold]] void report_beta_arguments(std::int32_t nr, float pin, float qin) {
   RoutineScope scope("RNBET");
   std::int32_t code = 1;
   E1RNGI(nr, "NR", 1, -1, code);
@@ -297,30 +173,34 @@ class B4pe {
   }
 }
 
-}  // namespace
+void reset_beta_state() { state = BetaState{}; }
 
-void RNBET(std::int32_t nr, float pin, float qin, float* r) {
-  // Written so that a NaN parameter counts as not positive.
-  if (!(nr >= 1 && pin > 0.0f && qin > 0.0f)) {
-    report_arguments(nr, pin, qin);
+}  // namespace detail
+
+[[gnu::flatten]] void RNBET(std::int32_t nr, float pin, float qin, float* r) {
+  if (!(nr >= 1 && detail::valid_beta_parameters(pin, qin))) {
+    detail::report_beta_arguments(nr, pin, qin);
     return;
   }
+  detail::SharedStream stream;
   if (pin < 1.0f && qin < 1.0f) {
-    johnk(nr, pin, qin, r);
+    const detail::JohnkMethod method(pin, qin);
+    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
   } else if (pin == 1.0f || qin == 1.0f) {
-    inversion(nr, pin, qin, r);
+    // All NR uniforms are drawn first.
+    RNUN(nr, r);
+    const detail::BetaInversion method(pin, qin);
+    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.of_uniform(r[i]);
   } else if (pin < 1.0f || qin < 1.0f) {
-    switching(nr, pin, qin, r);
+    const detail::SwitchingMethod method(pin, qin);
+    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
   } else if (nr <= 4) {
-    cheng(nr, pin, qin, r);
+    const detail::ChengMethod& method = cheng_setup(pin, qin);
+    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
   } else {
     const B4pe method(pin, qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = clamped(method.deviate());
+    for (std::int32_t i = 0; i < nr; ++i) r[i] = beta_clamped(method.deviate());
   }
 }
-
-namespace detail {
-void reset_beta_state() { state = BetaState{}; }
-}  // namespace detail
 
 }  // namespace vrax

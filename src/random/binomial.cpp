@@ -3,6 +3,7 @@
 // Kachitvichyanukul and Schmeiser's BTPE, two uniforms per attempt, with a
 // squeeze and a final test on Stirling's series; its set-up is kept for the
 // last N and P.  P above 0.5 is folded to 1 - P and the counts complemented.
+#include "core/real.h"
 #include "random/binomial.h"
 
 #include <cmath>
@@ -13,9 +14,23 @@
 #include "random/uniform.h"
 
 namespace vrax {
+using detail::held;
+
 namespace {
 
 constexpr double kEpsilon = 0x1p-24;  // AMACH(3)
+
+// BTPE's set-up constants, held as REAL (Kachitvichyanukul and Schmeiser,
+// 1988): the half-width of the triangle, 2.195 sqrt(npq) - 4.6 q, and the
+// exponential tails' scale, 0.134 + 20.5 / (15.3 + m).
+constexpr float kTriangleSlope = 2.195f, kTriangleShift = 4.6f;
+constexpr float kTailBase = 0.134f, kTailNumerator = 20.5f, kTailOffset = 15.3f;
+// The squeeze's bound on ln(f(x)/f(m)) (k/npq)((k(k/3 + 5/8) + 1/6)/npq + 1/2),
+// with 5/8 and 1/6 held as REAL.
+constexpr float kFiveEighths = 0.625f, kOneSixth = 0.16666667f;
+// 1/166320 held as REAL: the factor of Stirling's series written over the
+// common denominator 166320 = 12 * 13860.
+constexpr float kStirlingFactor = 6.012506e-6f;
 
 // BTPE set-up for one N and P, all REAL except the mode M.
 struct BtpeSetup {
@@ -35,25 +50,25 @@ const BtpeSetup& btpe_setup(std::int32_t n, float p_in, double p, double q, floa
   if (n == state.n && p_in == state.p) return state.setup;
   BtpeSetup& s = state.setup;
   const double dn = n;
-  s.ffm = static_cast<float>(np + p);
+  s.ffm = held(np + p);
   s.m = static_cast<std::int32_t>(s.ffm);
   s.fm = static_cast<float>(s.m);
-  s.npq = static_cast<float>(np * q);
-  s.p1 = static_cast<float>(
-      static_cast<std::int32_t>(2.195f * std::sqrt(static_cast<double>(s.npq)) - 4.6f * q) + 0.5);
-  s.xm = static_cast<float>(s.fm + 0.5);
-  s.xl = static_cast<float>(static_cast<double>(s.xm) - s.p1);
-  s.xr = static_cast<float>(static_cast<double>(s.xm) + s.p1);
-  s.c = static_cast<float>(0.134f + 20.5f / (15.3f + static_cast<double>(s.fm)));
-  const float al = static_cast<float>((static_cast<double>(s.ffm) - s.xl) / (s.ffm - s.xl * p));
-  s.xll = static_cast<float>(al * (1.0 + 0.5 * al));
-  const float ar = static_cast<float>((static_cast<double>(s.xr) - s.ffm) / (s.xr * q));
-  s.xlr = static_cast<float>(ar * (1.0 + 0.5 * ar));
-  s.p2 = static_cast<float>(s.p1 * (1.0 + 2.0 * s.c));
-  s.p3 = static_cast<float>(s.p2 + static_cast<double>(s.c) / s.xll);
-  s.p4 = static_cast<float>(s.p3 + static_cast<double>(s.c) / s.xlr);
-  s.r = static_cast<float>(p / q);
-  s.g = static_cast<float>(s.r * (dn + 1.0));
+  s.npq = held(np * q);
+  s.p1 = held(
+      static_cast<std::int32_t>(kTriangleSlope * std::sqrt(static_cast<double>(s.npq)) - kTriangleShift * q) + 0.5);
+  s.xm = held(s.fm + 0.5);
+  s.xl = held(static_cast<double>(s.xm) - s.p1);
+  s.xr = held(static_cast<double>(s.xm) + s.p1);
+  s.c = held(kTailBase + kTailNumerator / (kTailOffset + static_cast<double>(s.fm)));
+  const float al = held((static_cast<double>(s.ffm) - s.xl) / (s.ffm - s.xl * p));
+  s.xll = held(al * (1.0 + 0.5 * al));
+  const float ar = held((static_cast<double>(s.xr) - s.ffm) / (s.xr * q));
+  s.xlr = held(ar * (1.0 + 0.5 * ar));
+  s.p2 = held(s.p1 * (1.0 + 2.0 * s.c));
+  s.p3 = held(s.p2 + static_cast<double>(s.c) / s.xll);
+  s.p4 = held(s.p3 + static_cast<double>(s.c) / s.xlr);
+  s.r = held(p / q);
+  s.g = held(s.r * (dn + 1.0));
   state.n = n;
   state.p = p_in;
   return s;
@@ -62,7 +77,7 @@ const BtpeSetup& btpe_setup(std::int32_t n, float p_in, double p, double q, floa
 // The correction term of Stirling's series for ln(x!), 1/(12x) - 1/(360x^3) + ...
 inline double stirling(double x) {
   const double x2 = x * x;
-  return (13860.0 - (462.0 - (132.0 - (99.0 - 140.0 / x2) / x2) / x2) / x2) / x * 6.012506e-6f;
+  return (13860.0 - (462.0 - (132.0 - (99.0 - 140.0 / x2) / x2) / x2) / x2) / x * kStirlingFactor;
 }
 
 // One accepted BTPE deviate (before complementing).
@@ -71,24 +86,24 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
   for (;;) {
     float first, v;
     uniform_pair(first, v);
-    const float u = static_cast<float>(s.p4 * static_cast<double>(first));
+    const float u = held(s.p4 * static_cast<double>(first));
     std::int64_t ix;
     if (u <= s.p1) {  // triangle
       return static_cast<std::int32_t>(xm - p1 * v + u);
     }
     if (u <= s.p2) {  // parallelogram
-      const float x = static_cast<float>(s.xl + (static_cast<double>(u) - p1) / s.c);
-      v = static_cast<float>(static_cast<double>(v) * s.c + 1.0 - std::fabs(fm - x + 0.5) / p1);
+      const float x = held(s.xl + (static_cast<double>(u) - p1) / s.c);
+      v = held(static_cast<double>(v) * s.c + 1.0 - std::fabs(fm - x + 0.5) / p1);
       if (v > 1.0f) continue;
       ix = detail::truncate_saturating<std::int64_t>(x);
     } else if (u <= s.p3) {  // left exponential tail
       ix = detail::truncate_saturating<std::int64_t>(s.xl + std::log(static_cast<double>(v)) / s.xll);
       if (ix < 0) continue;
-      v = static_cast<float>(static_cast<double>(v) * (static_cast<double>(u) - s.p2) * s.xll);
+      v = held(static_cast<double>(v) * (static_cast<double>(u) - s.p2) * s.xll);
     } else {  // right exponential tail
       ix = detail::truncate_saturating<std::int64_t>(s.xr - std::log(static_cast<double>(v)) / s.xlr);
       if (ix > n) continue;
-      v = static_cast<float>(static_cast<double>(v) * (static_cast<double>(u) - s.p3) * s.xlr);
+      v = held(static_cast<double>(v) * (static_cast<double>(u) - s.p3) * s.xlr);
     }
 
     const std::int64_t k = std::llabs(ix - s.m);
@@ -97,9 +112,9 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
       const double g = s.g, r = s.r;
       float f = 1.0f;
       if (s.m < ix) {
-        for (std::int64_t j = s.m + 1; j <= ix; ++j) f = static_cast<float>(f * (g / j - r));
+        for (std::int64_t j = s.m + 1; j <= ix; ++j) f = held(f * (g / j - r));
       } else if (s.m > ix) {
-        for (std::int64_t j = ix + 1; j <= s.m; ++j) f = static_cast<float>(f / (g / j - r));
+        for (std::int64_t j = ix + 1; j <= s.m; ++j) f = held(f / (g / j - r));
       }
       if (v <= f) return static_cast<std::int32_t>(ix);
       continue;
@@ -108,10 +123,10 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
     // Squeeze on ln(f(ix)/f(m)), then the final test.
     const double dk = static_cast<double>(k);
     const float bound =
-        static_cast<float>((dk / npq) * ((dk * (dk / 3.0 + 0.625f) + 0.16666667f) / npq + 0.5));
+        held((dk / npq) * ((dk * (dk / 3.0 + kFiveEighths) + kOneSixth) / npq + 0.5));
     // K^2 is formed exactly: a 32-bit square would overflow for K > 46340.
-    const float t = static_cast<float>(-static_cast<double>(k * k) / (2.0 * npq));
-    const float a = static_cast<float>(std::log(static_cast<double>(v)));
+    const float t = held(-static_cast<double>(k * k) / (2.0 * npq));
+    const float a = held(std::log(static_cast<double>(v)));
     if (a < static_cast<double>(t) - bound) return static_cast<std::int32_t>(ix);
     if (a > static_cast<double>(t) + bound) continue;
 
@@ -147,13 +162,13 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bo
     const double u = R1UNIF();
     if (u > f) {
       if (!ratios) {
-        r = static_cast<float>(p / q);
-        g = static_cast<float>(r * (static_cast<double>(n) + 1.0));
+        r = held(p / q);
+        g = held(r * (static_cast<double>(n) + 1.0));
         ratios = true;
       }
       while (f <= 1.0 - kEpsilon && pk >= kEpsilon && x < n) {
         ++x;
-        pk = static_cast<float>(pk * (g / x - r));
+        pk = held(pk * (g / x - r));
         f += pk;
         if (f >= u) break;
       }
@@ -176,13 +191,13 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bo
     return;
   }
   const bool complemented = !(p_in <= 0.5f);
-  const float one_minus = static_cast<float>(1.0 - static_cast<double>(p_in));
+  const float one_minus = held(1.0 - static_cast<double>(p_in));
   const float p = complemented ? one_minus : p_in;
   const float q = complemented ? p_in : one_minus;
-  const float np = static_cast<float>(static_cast<double>(n) * p);
+  const float np = held(static_cast<double>(n) * p);
 
   if (np <= 10.0f || p_in < 0x1p-23f) {
-    const float qn = static_cast<float>(std::pow(static_cast<double>(q), static_cast<double>(n)));
+    const float qn = held(std::pow(static_cast<double>(q), static_cast<double>(n)));
     // With a tiny P and a large N the first term can already be below the
     // search's cut-off, and the search would return 0 every time; such
     // counts are drawn by BTPE instead.  Expected counts up to 10 never

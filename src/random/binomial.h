@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "core/real.h"
 
 namespace vrax {
 
@@ -24,7 +25,7 @@ class BernoulliTrial {
  public:
   explicit BernoulliTrial(float p)
       : complemented_(!(p <= 0.5f)),
-        q_(complemented_ ? p : static_cast<float>(1.0 - static_cast<double>(p))) {}
+        q_(complemented_ ? p : held(1.0 - static_cast<double>(p))) {}
   std::int32_t of_uniform(float u) const {
     const std::int32_t x = u > q_;
     return complemented_ ? 1 - x : x;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/real.h"
 #include "random/integer_conversion.h"
 
 namespace vrax {
@@ -20,7 +21,7 @@ namespace detail {
 inline bool valid_geometric_probability(float p) { return p > 0.0f && p < 1.0f; }
 
 // The set-up of the inversion: ln(1 - P), held as REAL.
-inline float geometric_log_q(float p) { return static_cast<float>(std::log(1.0 - static_cast<double>(p))); }
+inline float geometric_log_q(float p) { return held(std::log(1.0 - static_cast<double>(p))); }
 
 // The deviate of one uniform U: the integer part of ln(U)/ln(1 - P) + 1.
 inline std::int32_t geometric_of_uniform(float u, double log_q) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include "core/real.h"
 #include <cstdint>
 
 namespace vrax {
@@ -23,8 +24,8 @@ inline LognormalParameters lognormal_parameters(float xmean_in, float sd) {
   const double xmean = xmean_in;
   const double cv = sd / xmean;
   const double spread = std::log(1.0 + cv * cv);
-  const float t = static_cast<float>(-0.5 * spread);
-  return {static_cast<float>(std::log(xmean) + t), static_cast<float>(std::sqrt(spread))};
+  const float t = held(-0.5 * spread);
+  return {held(std::log(xmean) + t), held(std::sqrt(spread))};
 }
 
 // S > 0, false for NaN.
@@ -32,7 +33,7 @@ inline bool valid_lognormal_scale(float s) { return s > 0.0f; }
 
 // exp(XM + S * Z) held as REAL.
 inline float lognormal_of_normal(float xm, float s, float z) {
-  return static_cast<float>(std::exp(static_cast<double>(xm) + static_cast<double>(s) * z));
+  return held(std::exp(static_cast<double>(xm) + static_cast<double>(s) * z));
 }
 
 // Reports RNLNL's argument errors (NR < 1, S not positive); ends the process.

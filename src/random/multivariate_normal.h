@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include "core/real.h"
 #include <cstdint>
 
 namespace vrax {
@@ -29,11 +30,11 @@ inline void multiply_row_by_factor(float* row, std::int32_t k, const float* rsig
     std::int32_t l = 1;
     if (ldr == 1 && j >= 5) {
       // Terms after the first J mod 5 are added in groups of five.
-      for (; l <= j % 5; ++l) sum = static_cast<float>(sum + term(l));
+      for (; l <= j % 5; ++l) sum = held(sum + term(l));
       for (; l <= j; l += 5)
-        sum = static_cast<float>(sum + (term(l) + term(l + 1) + term(l + 2) + term(l + 3) + term(l + 4)));
+        sum = held(sum + (term(l) + term(l + 1) + term(l + 2) + term(l + 3) + term(l + 4)));
     } else {
-      for (; l <= j; ++l) sum = static_cast<float>(sum + term(l));
+      for (; l <= j; ++l) sum = held(sum + term(l));
     }
     row[static_cast<std::int64_t>(j - 1) * ldr] = sum;
   }
@@ -47,8 +48,8 @@ struct BivariateFactor {
 };
 inline BivariateFactor bivariate_factor(float sd1, float sd2_in, float corr_in) {
   const double corr = corr_in, sd2 = sd2_in;
-  return {{sd1, 0.0f, static_cast<float>(corr * sd2),
-           static_cast<float>(std::sqrt((1.0 - corr * corr) * sd2 * sd2))}};
+  return {{sd1, 0.0f, held(corr * sd2),
+           held(std::sqrt((1.0 - corr * corr) * sd2 * sd2))}};
 }
 
 // RNMVN's check of the factor: a zero diagonal element RSIG(I,I) must have

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include "core/real.h"
 #include <cmath>
 
 namespace vrax::detail {
@@ -34,7 +35,7 @@ struct KindermanRamage {
 
   // The deviate of the main region for U below B0 and the V drawn after it.
   static float main_region(float u, float v) {
-    return static_cast<float>(static_cast<double>(kXi) * (kSlope * static_cast<double>(u) + v - 1.0));
+    return held(static_cast<double>(kXi) * (kSlope * static_cast<double>(u) + v - 1.0));
   }
 
   // A deviate whose first uniform U fell at or above B0; V is the uniform
@@ -57,9 +58,9 @@ struct KindermanRamage {
         float vf, wf;
         next_pair(vf, wf);
         const double v = vf, w = wf;
-        const float t = static_cast<float>(kHalfXiSquared - std::log(w));
+        const float t = held(kHalfXiSquared - std::log(w));
         if (t * v * v > kHalfXiSquared) continue;
-        const float x = static_cast<float>(std::sqrt(2.0 * t));
+        const float x = held(std::sqrt(2.0 * t));
         return u >= kTailSign ? -x : x;
       }
     }
@@ -69,21 +70,21 @@ struct KindermanRamage {
     for (;;) {
       float v, w;
       next_pair(v, w);
-      const float z = static_cast<float>(static_cast<double>(v) - w);
+      const float z = held(static_cast<double>(v) - w);
       const double lo = std::min(v, w), hi = std::max(v, w);
       float t;
       if (index == 0) {
-        t = static_cast<float>(kT0 - region.slope * lo);
+        t = held(kT0 - region.slope * lo);
         if (t < 0.0f) continue;
       } else if (index == 1) {
-        t = static_cast<float>(kT0 + region.slope * lo);
+        t = held(kT0 + region.slope * lo);
       } else {
-        t = static_cast<float>(kXi - region.slope * lo);
+        t = held(kXi - region.slope * lo);
       }
       bool accept = hi <= region.quick;
       if (!accept) {
         const double td = t;
-        const float f = static_cast<float>(c * std::exp(-td * td / 2.0) -
+        const float f = held(c * std::exp(-td * td / 2.0) -
                                            kLinearSlope * (kXi - std::fabs(td)));
         accept = region.weight * std::fabs(static_cast<double>(z)) <= f;
       }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include "core/real.h"
 
 namespace vrax::detail {
 
@@ -15,7 +16,7 @@ class TriangularInversion {
         b_(b),
         left_((b_ - a_) * (c_of(c) - a_)),
         right_((b_ - c_of(c)) * (b_ - a_)),
-        f_(static_cast<float>((c_of(c) - a_) / (b_ - a_))) {}
+        f_(held((c_of(c) - a_) / (b_ - a_))) {}
 
   // A + sqrt((B - A)(C - A) U) below F, B - sqrt((B - C)(B - A)(1 - U))
   // from F on.  Both sides' operations are done and the results selected,
@@ -26,7 +27,7 @@ class TriangularInversion {
     const double left_radicand = left_ * u, right_radicand = right_ * (1.0 - u);
     const double root = std::sqrt(left ? left_radicand : right_radicand);
     const double from_a = a_ + root, from_b = b_ - root;
-    return static_cast<float>(left ? from_a : from_b);
+    return held(left ? from_a : from_b);
   }
 
  private:
@@ -39,7 +40,7 @@ class TriangularInversion {
 // A + (B - A) U, carried in double and held as REAL.
 inline float scaled_uniform(float a_in, float b_in, float u) {
   const double a = a_in, b = b_in;
-  return static_cast<float>(a + (b - a) * u);
+  return held(a + (b - a) * u);
 }
 
 }  // namespace vrax::detail

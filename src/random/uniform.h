@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "core/real.h"
 
 namespace vrax {
 
@@ -103,7 +104,7 @@ std::int32_t clock_seed_of(int hour, int minute, int second);
 constexpr float generator_scale() {
   float scale = 0x1p-31f;
   do {
-    scale = static_cast<float>((1.0 - 0x1p-24) * scale);
+    scale = held((1.0 - 0x1p-24) * scale);
   } while (!(static_cast<double>(scale) * 0x1p31 < 1.0));
   return scale;
 }

@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 
 namespace vrax {
+
+using detail::held;
 
 float CSEVL(float X, const float* COEF, std::int32_t N) {
   RoutineScope scope("CSEVL");
@@ -32,7 +35,7 @@ float CSEVL(float X, const float* COEF, std::int32_t N) {
     b1 = b0;
     b0 = twox * b1 - b2 + COEF[i];
   }
-  return static_cast<float>((b0 - b2) * 0.5);
+  return held((b0 - b2) * 0.5);
 }
 
 std::int32_t INITS(const float* COEF, std::int32_t NOS, float ETA) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/gamma.h"
@@ -12,6 +13,9 @@
 #include "special/normal_distribution.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kTwoNinths = 0.22222222f;
@@ -45,7 +49,7 @@ float CHIDF(float CHSQ, float DF) {
   if (DF > kNormalFrom) {
     if (CHSQ < 2.0f) return 0.0f;
     const double h = kTwoNinths / df;
-    const float z = static_cast<float>((std::pow(chsq / df, double(kOneThird)) - (1.0 - h)) / std::sqrt(h));
+    const float z = held((std::pow(chsq / df, double(kOneThird)) - (1.0 - h)) / std::sqrt(h));
     if (z > 5.0f) return 1.0f;
     if (z < kUnderflowZ) {
       E1MES(kAlert, 3,
@@ -71,7 +75,7 @@ float CHIDF(float CHSQ, float DF) {
       if (term <= eps * sum) break;
       sum += term;
     }
-    return static_cast<float>(scale * sum);
+    return held(scale * sum);
   }
   // 1 - P(a, x) ~ x^(a-1) e^-x (1 + (a-1)/x + (a-1)(a-2)/x^2 + ...)/gamma(a),
   // cut at the first term below the accuracy or of negative sign.
@@ -85,7 +89,7 @@ float CHIDF(float CHSQ, float DF) {
     if (term <= eps * sum) break;
     sum += term;
   }
-  return static_cast<float>(1.0 - scale * r * sum / g);
+  return held(1.0 - scale * r * sum / g);
 }
 
 }  // namespace vrax

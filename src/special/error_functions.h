@@ -10,9 +10,4 @@ float ERFCE(float X);
 // The y with erfc(y) = X, for 0 < X < 2.
 float ERFCI(float X);
 
-namespace detail {
-void reset_error_function_state();
-void reset_inverse_erfc_state();
-}  // namespace detail
-
 }  // namespace vrax

@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/chebyshev.h"
 #include "special/chebyshev_tables.h"
 #include "special/gamma.h"
+#include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -18,21 +23,9 @@ constexpr float kLnSqrt2Pi = 0.91893852f;
 constexpr float kSeriesOffset = 0.9375f;
 constexpr int kLimitSteps = 10;
 
-struct GammaState {
-  std::int32_t gamma_terms = 0;  // 0: not yet set up
-  float xmin = 0.0f, xmax = 0.0f;
-  float dnear = 0.0f;  // relative distance to a negative integer below which half the digits go
-  float xtiny = 0.0f;  // smallest fraction whose reciprocal stays finite
-  std::int32_t correction_terms = 0;  // 0: not yet set up
-  float xlarge = 0.0f;  // above it 1/(12 x) is the correction to single precision
-  float xlim = 0.0f;    // at and above it the correction underflows
-};
-
-GammaState state;
-
 void near_negative_integer_warning(float x) {
   const double relative = std::fabs((double(x) - std::trunc(double(x) - 0.5)) / x);
-  if (relative < state.dnear) {
+  if (relative < detail::kGammaNearInteger) {
     E1VALR(1, x);
     E1MES(kWarning, 2,
           "The result is accurate to less than one half precision because X = %(R1) is too close "
@@ -49,97 +42,84 @@ void R9GAML(float& XMIN, float& XMAX) {
   // Newton's method on Stirling's formula for ln gamma(x) = ln(smallest)
   // (at -x) and = ln(largest).
   const double alnsml = std::log(double(AMACH(1)));
-  float xmin = static_cast<float>(-alnsml);
+  float xmin = held(-alnsml);
   bool converged = false;
   for (int i = 0; i < kLimitSteps && !converged; ++i) {
     const float previous = xmin;
     const double x = xmin, lnx = std::log(x);
-    xmin = static_cast<float>(x * (1.0 - ((x + 0.5) * lnx - x + alnsml - 0.2258f) / (x * lnx + 0.5)));
+    xmin = held(x * (1.0 - ((x + 0.5) * lnx - x + alnsml - 0.2258f) / (x * lnx + 0.5)));
     converged = std::fabs(double(xmin) - previous) < 0.005f;
   }
   if (!converged) {
     E1MES(kTerminal, 5, "Unable to determine the value of XMIN.");
     return;
   }
-  xmin = static_cast<float>(0.01f - double(xmin));
+  xmin = held(0.01f - double(xmin));
   XMIN = xmin;
 
   const double alnbig = std::log(double(AMACH(2)));
-  float xmax = static_cast<float>(alnbig);
+  float xmax = held(alnbig);
   converged = false;
   for (int i = 0; i < kLimitSteps && !converged; ++i) {
     const float previous = xmax;
     const double x = xmax, lnx = std::log(x);
-    xmax = static_cast<float>(x * (1.0 - ((x - 0.5) * lnx - x - alnbig + 0.9189f) / (x * lnx - 0.5)));
+    xmax = held(x * (1.0 - ((x - 0.5) * lnx - x - alnbig + 0.9189f) / (x * lnx - 0.5)));
     converged = std::fabs(double(xmax) - previous) < 0.005f;
   }
   if (!converged) {
     E1MES(kTerminal, 6, "Unable to determine the value of XMAX.");
     return;
   }
-  XMAX = static_cast<float>(double(xmax) - 0.01f);
-  XMIN = std::max(xmin, static_cast<float>(1.0 - XMAX));
+  XMAX = held(double(xmax) - 0.01f);
+  XMIN = std::max(xmin, held(1.0 - XMAX));
 }
 
 float R9LGMC(float X) {
   RoutineScope scope("R9LGMC");
-  if (state.correction_terms == 0) {
-    state.correction_terms = INITS(detail::kLogGammaCorrectionSeries.data(), 6, AMACH(3));
-    state.xlarge = static_cast<float>(1.0 / std::sqrt(double(AMACH(3))));
-    state.xlim = static_cast<float>(std::exp(
-        std::min(std::log(AMACH(2) / 12.0), -std::log(12.0 * AMACH(1)))));
-  }
   if (X < 10.0f) {
     E1VALR(1, X);
     E1MES(kTerminal, 5, "The argument X = %(R1) must be greater than or equal to 10.0.");
     return missing_value();
   }
-  if (X >= state.xlim) {
+  if (X >= detail::kCorrectionUnderflow) {
     E1VALR(1, X);
-    E1VALR(2, state.xlim);
+    E1VALR(2, detail::kCorrectionUnderflow);
     E1MES(kAlert, 1,
           "The function underflows because X = %(R1) is greater than %(R2). The result is set to "
           "zero.");
     return 0.0f;
   }
-  if (X >= state.xlarge) return static_cast<float>(1.0 / (12.0 * X));
+  if (X >= detail::kCorrectionLarge) return held(1.0 / (12.0 * X));
   const double r = 10.0 / X;
-  const float s = CSEVL(static_cast<float>(2.0 * r * r - 1.0), detail::kLogGammaCorrectionSeries.data(),
-                        state.correction_terms);
-  return static_cast<float>(double(s) / X);
+  const float s = CSEVL(held(2.0 * r * r - 1.0), detail::kLogGammaCorrectionSeries.data(),
+                        detail::kLogGammaCorrectionTerms);
+  return held(double(s) / X);
 }
 
 float GAMMA(float X) {
   RoutineScope scope("GAMMA");
-  if (state.gamma_terms == 0) {
-    state.gamma_terms = INITS(detail::kGammaSeries.data(), 23, 0.1f * AMACH(3));
-    R9GAML(state.xmin, state.xmax);
-    state.dnear = static_cast<float>(std::sqrt(double(AMACH(4))));
-    state.xtiny = static_cast<float>(
-        std::exp(std::max(-std::log(double(AMACH(2))), std::log(double(AMACH(1)))) + 0.01));
-  }
   const double x = X;
   const double y = std::fabs(x);
   if (y <= 10.0) {
     // gamma(1 + fraction) from the series, then the recurrence up or down.
     std::int32_t n = static_cast<std::int32_t>(X);
     if (X < 0.0f) --n;
-    const float fraction = static_cast<float>(x - n);  // in [0, 1]
+    const float fraction = held(x - n);  // in [0, 1]
     --n;
-    const double g = kSeriesOffset + double(CSEVL(static_cast<float>(2.0 * fraction - 1.0),
-                                                  detail::kGammaSeries.data(), state.gamma_terms));
-    if (n == 0) return static_cast<float>(g);
+    const double g = kSeriesOffset + double(CSEVL(held(2.0 * fraction - 1.0),
+                                                  detail::kGammaSeries.data(), detail::kGammaTerms));
+    if (n == 0) return held(g);
     if (n > 0) {
       double product = g;
       for (std::int32_t i = 1; i <= n; ++i) product *= fraction + i;
-      return static_cast<float>(product);
+      return held(product);
     }
     n = -n;
     if (X == 0.0f) {
       E1MES(kTerminal, 5, "The argument for the function can not be zero.");
       return missing_value();
     }
-    if (fraction < state.xtiny) {
+    if (fraction < detail::kGammaTiny) {
       E1VALR(1, X);
       E1MES(kTerminal, 4, "The function overflows because X = %(R1) is too close to zero.");
       return missing_value();
@@ -153,26 +133,26 @@ float GAMMA(float X) {
     if (X < -0.5f) near_negative_integer_warning(X);
     double quotient = g;
     for (std::int32_t i = 0; i < n; ++i) quotient /= x + i;
-    return static_cast<float>(quotient);
+    return held(quotient);
   }
 
-  if (X > state.xmax) {
+  if (X > detail::kGammaXmax) {
     E1VALR(1, X);
-    E1VALR(2, state.xmax);
+    E1VALR(2, detail::kGammaXmax);
     E1MES(kTerminal, 4, "The function overflows because X = %(R1) is greater than %(R2).");
     return missing_value();
   }
-  if (X < state.xmin) {
+  if (X < detail::kGammaXmin) {
     E1VALR(1, X);
-    E1VALR(2, state.xmin);
+    E1VALR(2, detail::kGammaXmin);
     E1MES(kAlert, 1,
           "The function underflows because X = %(R1) is less than %(R2). The result is set to zero.");
     return 0.0f;
   }
   // Stirling's formula with its correction term.
-  const float yr = static_cast<float>(y);
+  const float yr = held(y);
   const double r = std::exp((y - 0.5) * std::log(y) - y + kLnSqrt2Pi + double(R9LGMC(yr)));
-  if (X > 0.0f) return static_cast<float>(r);
+  if (X > 0.0f) return held(r);
   near_negative_integer_warning(X);
   const double s = std::sin(double(kPi) * y);
   if (s == 0.0) {
@@ -181,11 +161,7 @@ float GAMMA(float X) {
           "The argument for the function can not be a negative integer. Argument X = %(R1).");
     return missing_value();
   }
-  return static_cast<float>(-double(kPi) / (y * s * r));
+  return held(-double(kPi) / (y * s * r));
 }
-
-namespace detail {
-void reset_gamma_state() { state = GammaState{}; }
-}  // namespace detail
 
 }  // namespace vrax

@@ -11,8 +11,4 @@ float R9LGMC(float X);
 // The limits outside which gamma underflows (XMIN) or overflows (XMAX).
 void R9GAML(float& XMIN, float& XMAX);
 
-namespace detail {
-void reset_gamma_state();
-}
-
 }  // namespace vrax

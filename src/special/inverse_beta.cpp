@@ -3,13 +3,16 @@
 // secant method.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
 #include "special/root_search.h"
-#include "stats/spearman.h"
+#include "stats/incomplete_beta.h"
 
 namespace vrax {
+
+using detail::held;
 
 float BETIN(float P, float PIN, float QIN) {
   RoutineScope scope("BETIN");
@@ -36,8 +39,8 @@ float BETIN(float P, float PIN, float QIN) {
 
   auto f = [P, PIN, QIN](float x) -> float {
     if (x <= 0.0f) return -P;
-    if (x >= 1.0f) return static_cast<float>(1.0 - P);
-    return static_cast<float>(double(betai(PIN, QIN, x)) - P);
+    if (x >= 1.0f) return held(1.0 - P);
+    return held(double(betai(PIN, QIN, x)) - P);
   };
   detail::Bracket b{P, f(P), 0.0f, 0.0f};
   if (b.fl == 0.0f) return b.xl;
@@ -45,11 +48,11 @@ float BETIN(float P, float PIN, float QIN) {
   b.xr = P + kDx;
   b.fr = f(b.xr);
   const float s = detail::first_slope((double(b.fr) - b.fl) / kDx);
-  const float step = static_cast<float>(-double(b.fl) / s);
+  const float step = held(-double(b.fl) / s);
   if (!detail::expand_bracket(f, b, step, false)) b.xr = 1.0f;  // fr keeps its last value
   if (!detail::refine_bracket(f, b, AMACH(4), false))
     E1MES(kFatal, 1, "Over 100 iterations have occurred without convergence.  Convergence is assumed.");
-  return static_cast<float>((double(b.xr) + b.xl) / 2.0);
+  return held((double(b.xr) + b.xl) / 2.0);
 }
 
 }  // namespace vrax

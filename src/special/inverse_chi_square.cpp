@@ -3,6 +3,7 @@
 // bracket, Illinois-safeguarded secant steps).
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
@@ -10,6 +11,8 @@
 #include "special/root_search.h"
 
 namespace vrax {
+
+using detail::held;
 
 float CHIIN(float P, float DF) {
   RoutineScope scope("CHIIN");
@@ -30,8 +33,8 @@ float CHIIN(float P, float DF) {
   const double df = DF;
   const double h = 2.0 / (9.0 * df);
   const double w = z * std::sqrt(h) - h + 1.0;
-  const float xl = detail::at_least_zero(static_cast<float>(w * w * df * w), true);
-  auto f = [P, DF](float x) -> float { return static_cast<float>(double(CHIDF(x, DF)) - P); };
+  const float xl = detail::at_least_zero(held(w * w * df * w), true);
+  auto f = [P, DF](float x) -> float { return held(double(CHIDF(x, DF)) - P); };
   detail::Bracket b{xl, f(xl), 0.0f, 0.0f};
   if (b.fl == 0.0f) return b.xl;
 
@@ -39,7 +42,7 @@ float CHIIN(float P, float DF) {
   float dx;
   if (std::fabs(z) >= 1.0f) {
     b.xr = 1.05f * z;
-    dx = static_cast<float>(double(b.xr) - b.xl);
+    dx = held(double(b.xr) - b.xl);
   } else {
     b.xr = z + 0.05f;
     dx = 0.05f;
@@ -47,7 +50,7 @@ float CHIIN(float P, float DF) {
   b.xr = detail::at_least_zero(b.xr, true);
   b.fr = f(b.xr);
   const float s = detail::first_slope((double(b.fr) - b.fl) / dx);
-  const float step = static_cast<float>(-double(b.fl) / s);
+  const float step = held(-double(b.fl) / s);
   if (!detail::expand_bracket(f, b, step, true)) {
     E1VALR(1, P);
     E1VALR(2, DF);
@@ -56,7 +59,7 @@ float CHIIN(float P, float DF) {
   }
   if (!detail::refine_bracket(f, b, eps, true))
     E1MES(kFatal, 1, "Over 100 iterations have occurred without convergence.  Convergence is assumed.");
-  return static_cast<float>((double(b.xr) + b.xl) / 2.0);
+  return held((double(b.xr) + b.xl) / 2.0);
 }
 
 }  // namespace vrax

@@ -14,8 +14,4 @@ float CHIIN(float p, float df);
 // P(chi-square <= chsq) for df >= 0.5 degrees of freedom.
 float CHIDF(float chsq, float df);
 
-namespace detail {
-void reset_inverse_t_state();
-}
-
 }  // namespace vrax

@@ -2,45 +2,28 @@
 // and Newton's method on erfc, through its scaled form, in the tails.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/chebyshev.h"
 #include "special/chebyshev_tables.h"
 #include "special/error_functions.h"
+#include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr float kSqrtPi = 1.7724539f;
-constexpr float kOneOverFourPi = 0.079579815f;
 constexpr float kSeriesScale = 3.5555556f;  // 32/9
 constexpr int kNewtonLimit = 100;
-
-struct InverseErfcState {
-  std::int32_t terms = 0;  // 0: not yet set up
-  float xnear2 = 0.0f;     // above it only half precision is left
-  float tolerance = 0.0f;
-};
-
-InverseErfcState state;
-
-void set_up() {
-  state.terms = INITS(detail::kInverseErfSeries.data(), 22, 0.1f * AMACH(3));
-  // 2 - XNEAR2 = B solves B (-ln(1.77 B)) = A, where A^2 (4 pi) is the
-  // precision: one Newton step from the first estimate.
-  const double a = std::sqrt(AMACH(4) * double(kOneOverFourPi));
-  double b = -a / std::log(1.77 * a);
-  const double l = std::log(1.77 * b);
-  b -= (a + b * l) / (l + 1.0);
-  state.xnear2 = static_cast<float>(2.0 - b);
-  state.tolerance = 10.0f * AMACH(4);
-}
 
 }  // namespace
 
 float ERFCI(float X) {
   RoutineScope scope("ERFCI");
-  if (state.terms == 0) set_up();
   if (X <= 0.0f) {
     E1VALR(1, X);
     E1MES(kTerminal, 5, "X = %(R1) must be greater than zero.");
@@ -52,7 +35,7 @@ float ERFCI(float X) {
     return missing_value();
   }
   if (std::isnan(X)) return X;  // passes both checks; no message
-  if (X > state.xnear2) {
+  if (X > detail::kErfciNearTwo) {
     E1VALR(1, X);
     E1MES(kWarning, 2,
           "The result is accurate to less than one half precision because X = %(R1) is too close to "
@@ -60,9 +43,9 @@ float ERFCI(float X) {
   }
   const double y = 1.0 - X;
   if (std::fabs(y) < 0.75) {
-    const double s = CSEVL(static_cast<float>(y * y * kSeriesScale - 1.0),
-                           detail::kInverseErfSeries.data(), state.terms);
-    return static_cast<float>(y * (1.0 + s));
+    const double s = CSEVL(held(y * y * kSeriesScale - 1.0),
+                           detail::kInverseErfSeries.data(), detail::kInverseErfTerms);
+    return held(y * (1.0 + s));
   }
   // Tail probability z <= 0.25; start from the asymptotic inverse
   // x^2 ~ w - ln(w)/2 with w = -ln(sqrt(pi) z).
@@ -70,21 +53,17 @@ float ERFCI(float X) {
   const double lz = std::log(z);
   const double w = -std::log(kSqrtPi * z);
   const double lw = std::log(w);
-  float x = static_cast<float>(std::sqrt(w - 0.5 * lw + (0.25 * lw - 0.5) / w));
+  float x = held(std::sqrt(w - 0.5 * lw + (0.25 * lw - 0.5) / w));
   for (int step = 0; step < kNewtonLimit; ++step) {
     const double xd = x;
     const double d = (double(ERFCE(x)) - std::exp(xd * xd + lz)) * kSqrtPi * 0.5;
-    x = static_cast<float>(xd + d);
-    if (std::fabs(d) < double(x) * state.tolerance) return y < 0.0 ? -x : x;
+    x = held(xd + d);
+    if (std::fabs(d) < double(x) * detail::kErfciTolerance) return y < 0.0 ? -x : x;
   }
   E1MES(kTerminal, 7,
         "Sufficiently accurate result was not achieved in a reasonable number of iterations. An "
         "algorithmic problem exists.");
   return x;
 }
-
-namespace detail {
-void reset_inverse_erfc_state() { state = InverseErfcState{}; }
-}  // namespace detail
 
 }  // namespace vrax

@@ -3,20 +3,18 @@
 // (ACM Algorithm 396) above 2.
 #include <cmath>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
 #include "special/normal_distribution.h"
+#include "special/set_up_values.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
-
-struct InverseTState {
-  bool ready = false;
-  float halfpi = 0.0f;
-};
-
-InverseTState state;
 
 // Hill's approximation of the upper t quantile for the two-tailed
 // probability pp and df > 2 degrees of freedom.
@@ -29,7 +27,7 @@ double hill(double pp, double df, double halfpi) {
   double y = std::pow(x, 2.0 / df);
   if (y > a + 0.05) {
     // Asymptotic inverse expansion about the normal deviate.
-    x = ANORIN(static_cast<float>(0.5 * pp));
+    x = ANORIN(held(0.5 * pp));
     y = x * x;
     if (df < 5.0) c += 0.3 * (df - 4.5) * (x + 0.6);
     c = (((0.05 * d * x - 5.0) * x - 7.0) * x - 2.0) * x + b + c;
@@ -58,10 +56,6 @@ float TIN(float P, float DF) {
     E1MES(kTerminal, 2, "The input probability value, P = %(R1), must be in the open interval (0.0,1.0).");
     return missing_value();
   }
-  if (!state.ready) {
-    state.halfpi = static_cast<float>(std::asin(1.0));
-    state.ready = true;
-  }
   const float e = AMACH(4);
   if (P > 0.5f - e && P < 0.5f + e) return 0.0f;
   // The two-tailed probability, exact in float.
@@ -71,7 +65,7 @@ float TIN(float P, float DF) {
   if (std::fabs(df - 2.0) <= e) {
     t = std::sqrt(2.0 / (pp * (2.0 - pp)) - 2.0);
   } else if (std::fabs(df - 1.0) <= e) {
-    const double a = double(pp) * state.halfpi;
+    const double a = double(pp) * detail::kHalfPi;
     t = std::cos(a) / std::sin(a);
   } else if (DF <= 2.0f) {
     const float x = BETIN(pp, 0.5f * DF, 0.5f);
@@ -83,14 +77,10 @@ float TIN(float P, float DF) {
     }
     t = std::sqrt(df * (1.0 / x - 1.0));
   } else {
-    t = hill(pp, df, state.halfpi);
+    t = hill(pp, df, detail::kHalfPi);
   }
-  const float result = static_cast<float>(t);
+  const float result = held(t);
   return P < 0.5f ? -result : result;
 }
-
-namespace detail {
-void reset_inverse_t_state() { state = InverseTState{}; }
-}  // namespace detail
 
 }  // namespace vrax

@@ -8,8 +8,4 @@ float ANORDF(float X);
 // The z with Phi(z) = P, for 0 < P < 1.
 float ANORIN(float P);
 
-namespace detail {
-void reset_normal_distribution_state();
-}
-
 }  // namespace vrax

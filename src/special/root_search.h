@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "core/real.h"
+
 namespace vrax::detail {
 
 struct Bracket {
@@ -22,8 +24,8 @@ inline float at_least_zero(float x, bool clamp) { return clamp && x < 0.0f ? 0.0
 template <class F>
 bool expand_bracket(F&& f, Bracket& b, float step, bool clamp) {
   for (int pass = 1; pass <= 100; ++pass) {
-    step = static_cast<float>(2.0 * step);
-    b.xr = at_least_zero(static_cast<float>(double(b.xl) + step), clamp);
+    step = held(2.0 * step);
+    b.xr = at_least_zero(held(double(b.xl) + step), clamp);
     b.fr = f(b.xr);
     if (double(b.fr) * b.fl < 0.0) return true;
     b.xl = b.xr;
@@ -44,7 +46,7 @@ bool refine_bracket(F&& f, Bracket& b, float eps, bool clamp) {
     const double dfr = double(b.fr) - b.fl;
     const double dx = double(b.xr) - b.xl;
     if (xmid != 0.0 ? std::fabs(dx) < std::fabs(eps * xmid) : std::fabs(dx) < eps) return true;
-    float xt = static_cast<float>(bisect ? xmid : b.xr - b.fr / dfr * dx);
+    float xt = held(bisect ? xmid : b.xr - b.fr / dfr * dx);
     bisect = false;
     xt = at_least_zero(xt, clamp);
     const float ft = f(xt);
@@ -65,6 +67,6 @@ bool refine_bracket(F&& f, Bracket& b, float eps, bool clamp) {
 }
 
 // max(q, 0.01) as the slope of the first secant; a NaN slope takes 0.01.
-inline float first_slope(double q) { return q > 0.01f ? static_cast<float>(q) : 0.01f; }
+inline float first_slope(double q) { return q > 0.01f ? held(q) : 0.01f; }
 
 }  // namespace vrax::detail

@@ -9,10 +9,14 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 enum Option : std::int32_t { kSampleRange = 0, kOpenEnds = 1, kCutPoints = 2, kMarks = 3 };
@@ -49,11 +53,11 @@ void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, 
     if (x[i] < x_min) x_min = x[i];
     if (x[i] > x_max) x_max = x[i];
   }
-  const float w = static_cast<float>((static_cast<double>(x_max) - x_min) / k);
-  const float tol = static_cast<float>(static_cast<double>(AMACH(4)) * w * 10.0);
+  const float w = held((static_cast<double>(x_max) - x_min) / k);
+  const float tol = held(static_cast<double>(AMACH(4)) * w * 10.0);
   const double wd = w, per_width = 1.0 / wd;
   for (std::int32_t i = 0; i < nobs; ++i) {
-    const double d = static_cast<float>(static_cast<double>(x[i]) - x_min);
+    const double d = held(static_cast<double>(x[i]) - x_min);
     // Class J (J < K) holds D when D - J W <= TOL and, for J >= 2,
     // (J - 1) W < D; the first class that does is D's.  The first test
     // turns true from some J on and the second holds up to some J, so a J
@@ -71,12 +75,12 @@ void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, 
     tally[j - 1] += 1.0f;
   }
   for (std::int32_t j = 1; j <= k; ++j)
-    div[j - 1] = static_cast<float>((static_cast<double>(j - 1) + 0.5) * wd + x_min);
+    div[j - 1] = held((static_cast<double>(j - 1) + 0.5) * wd + x_min);
 }
 
 void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, float xlo, float xhi,
                           float* div, float* tally) {
-  const float w = static_cast<float>((static_cast<double>(xhi) - xlo) / (k - 2));
+  const float w = held((static_cast<double>(xhi) - xlo) / (k - 2));
   const double wd = w, per_width = 1.0 / wd;
   for (std::int32_t i = 0; i < nobs; ++i) {
     std::int32_t j;
@@ -85,7 +89,7 @@ void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, flo
     } else if (x[i] > xhi) {
       j = k;
     } else {
-      const double d = static_cast<float>(static_cast<double>(x[i]) - xlo);
+      const double d = held(static_cast<double>(x[i]) - xlo);
       // Middle class J holds (J - 2) W < D <= (J - 1) W; the classes are
       // disjoint, so the first that holds is D's.
       auto holds = [&](std::int64_t j) {
@@ -103,10 +107,10 @@ void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, flo
     }
     tally[j - 1] += 1.0f;
   }
-  div[0] = static_cast<float>(xlo + wd * -0.5);
+  div[0] = held(xlo + wd * -0.5);
   for (std::int32_t j = 2; j <= k - 1; ++j)
-    div[j - 1] = static_cast<float>((static_cast<double>(j - 2) + 0.5) * wd + xlo);
-  div[k - 1] = static_cast<float>(xhi + 0.5 * wd);
+    div[j - 1] = held((static_cast<double>(j - 2) + 0.5) * wd + xlo);
+  div[k - 1] = held(xhi + 0.5 * wd);
 }
 
 void count_by_cut_points(std::int32_t nobs, const float* x, std::int32_t k, const float* div,

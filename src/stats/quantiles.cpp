@@ -9,12 +9,17 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "errors/storage_failure.h"
 #include "platform/work_array.h"
 #include "stats/sort_permutation.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 constexpr std::string_view kEqtilName = "EQTIL ";
@@ -42,13 +47,13 @@ OrderCheck check_order(std::int32_t nobs, const float* x) {
 // q * m rounded once to the nearest REAL, for 0 < q < 1 and 2 <= m <= 2^31.
 float nearest_real_product(float q, std::int64_t m) {
   // Below 2^29 the double product of a 24-bit and a 29-bit integer is exact.
-  if (m < (std::int64_t{1} << 29)) return static_cast<float>(static_cast<double>(q) * static_cast<double>(m));
+  if (m < (std::int64_t{1} << 29)) return held(static_cast<double>(q) * static_cast<double>(m));
   // Otherwise as an exact integer product of at most 55 bits; the result is
   // then at least 2^-120, so the scaling by a power of two is exact.
   int exponent = 0;
   const float mantissa = std::frexp(q, &exponent);
   const auto digits = static_cast<std::int64_t>(std::ldexp(mantissa, 24));
-  return std::ldexp(static_cast<float>(digits * m), exponent - 24);
+  return std::ldexp(held(digits * m), exponent - 24);
 }
 
 // The order statistics that the quantile for one proportion reads: S(lower)
@@ -173,17 +178,13 @@ void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
       for (std::int32_t i = 0; i < nqprop; ++i) q[i] = xlo[i] = xhi[i] = AMACH(6);
       return;
     }
-    // E2TIL only reads its work array when X is in order.
-    E2TIL(nobs, x, nqprop, qprop, q, xlo, xhi, miscnt, const_cast<float*>(x));
+    // In order: E2TIL reads X in place and needs no work array.
+    E2TIL(nobs, x, nqprop, qprop, q, xlo, xhi, miscnt, nullptr);
     return;
   }
   platform::WorkArray<float> work(nobs);
   if (!work.obtained()) {
-    E1MES(kTerminal, 2, " ");
-    E1VALI(1, nobs);
-    E1MES(kTerminal, 2,
-          "The required storage cannot be allocated.  The workspace requirement is based on NOBS "
-          "= %(I1)");
+    detail::report_refused_storage(2, "NOBS", nobs);
     return;
   }
   E2TIL(nobs, x, nqprop, qprop, q, xlo, xhi, miscnt, work.data());
@@ -227,7 +228,7 @@ void E2TIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* 
     xlo[i] = below;
     xhi[i] = above;
     const double lo = below, hi = above;
-    q[i] = std::fabs(hi - lo) < tiny ? below : static_cast<float>((1.0 - at.frac) * lo + at.frac * hi);
+    q[i] = std::fabs(hi - lo) < tiny ? below : held((1.0 - at.frac) * lo + at.frac * hi);
   }
 }
 

@@ -15,8 +15,9 @@ namespace vrax {
 void EQTIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* qprop, float* q,
            float* xlo, float* xhi, std::int32_t& miscnt);
 
-// The worker of EQTIL; `work` holds NOBS values and is only read when X is
-// in order with its NaNs at the end.
+// The worker of EQTIL.  A sample X in ascending order with its NaNs at the
+// end is read in place and `work` is not touched (it may be null); any other
+// X is copied into `work`, NOBS values, and ordered there.
 void E2TIL(std::int32_t nobs, const float* x, std::int32_t nqprop, const float* qprop, float* q,
            float* xlo, float* xhi, std::int32_t& miscnt, float* work);
 

@@ -21,7 +21,10 @@ constexpr std::int32_t kInsertionLimit = 11;
 // so the pending segments never exceed log2(N) < 32.
 constexpr std::size_t kStackPairs = 32;
 
-// The pivot fraction R steps through multiples of 1/128.
+// The pivot fraction R: it starts at 0.375 and, at each segment that starts
+// at the left end, grows by 0.0390625 while it is at most 0.5898437 and
+// otherwise drops by 0.21875.  Every value it takes is a multiple of 1/128
+// between 0.375 and 0.625.
 constexpr float kFirstFraction = 0.375f;
 constexpr float kFractionThreshold = 0.5898437f;
 constexpr float kFractionStep = 0.0390625f;

@@ -1,11 +1,16 @@
 // Spearman's rank correlation and its helpers: a quicksort that carries a
-// second array, midranks for ties, the regularized incomplete beta function,
-// ln gamma and a fitted erfc.  This family keeps no error state: its few
-// impossible situations pause on the console with a message.
+// second array, midranks for ties and a fitted erfc; the incomplete beta
+// function of its significance is in stats/incomplete_beta.h.  This family
+// keeps no error state: its few impossible situations pause on the console
+// with a message (stats/console_pause.h).
+//
+// It has its own erfc, ln gamma and quicksort rather than the library's
+// ERFC, GAMMA and sorts (SVRGN, SVRBP): those register on the error stack
+// and report through it, which this family never touches, and its results
+// are those of its own approximations, which the library's would change.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace vrax {
 
@@ -23,19 +28,7 @@ void sort2(std::int32_t N, float* A, float* B);
 // receives the sum of t^3 - t over the groups of t equal values.
 void midrnk(std::int32_t N, float* W, float& S);
 
-// The regularized incomplete beta function I_x(a, b).
-float betai(float a, float b, float x);
-// Its continued fraction, by the modified Lentz method.
-float betacf(float a, float b, float x);
-// ln gamma(x) for x > 0, carried and returned in double precision.
-double loggam(float x);
 // erfc(x) with a fractional error below 1.2e-7.
 float erfcap(float x);
-
-namespace detail {
-// Writes the message to the console and waits for one line of input; at
-// the end of input it goes on.
-void pause_on_console(std::string_view message);
-}  // namespace detail
 
 }  // namespace vrax

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
@@ -102,28 +103,12 @@ const char* warning_text(std::int32_t code, bool of_variable) {
 
 void warn(std::int32_t code, std::int32_t variable = 0) { raise_univariate_warning(code, variable); }
 
-// Limits of the underflow tests, from the machine constants.
-struct Thresholds {
-  double zero_weight;     // 10 eps
-  double variance;        // tiny^(1/2)
-  double third_moment;    // tiny^0.33333334
-  double fourth_moment;   // tiny^(1/4)
-  double log_tiny;        // ln(tiny)
-  double mean;            // eps
-};
-
-Thresholds thresholds() {
-  const double tiny = AMACH(1), eps = AMACH(4);
-  return {10.0 * eps,          std::sqrt(tiny), std::pow(tiny, static_cast<double>(0.33333334f)),
-          std::pow(tiny, 0.25), std::log(tiny),  eps};
-}
-
 class FinalStage {
  public:
   FinalStage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv, float* stat,
              std::int32_t ldstat, const float* flags)
       : nvar_(nvar), iwt_(iwt), conprm_(conprm), conprv_(conprv), stat_(stat), ldstat_(ldstat),
-        flags_(flags), limits_(thresholds()) {}
+        flags_(flags) {}
 
   void run() {
     // The range comes first: the stage may end before it would otherwise be
@@ -165,7 +150,8 @@ class FinalStage {
   bool no_weight_overall() {
     if (iwt_ <= 0) return false;
     bool all_zero = true;
-    for (std::int32_t j = 1; j <= nvar_; ++j) all_zero = all_zero && column(j)[kWeights] < limits_.zero_weight;
+    for (std::int32_t j = 1; j <= nvar_; ++j)
+      all_zero = all_zero && column(j)[kWeights] < kUnderflowLimits.zero_weight;
     if (all_zero) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
       warn(15);
@@ -174,7 +160,7 @@ class FinalStage {
     // Such a variable still goes through the later steps, from NaN values.
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
-      if (s[kCount] > 1.0f && s[kWeights] < limits_.zero_weight) {
+      if (s[kCount] > 1.0f && s[kWeights] < kUnderflowLimits.zero_weight) {
         set_missing(s, true);
         warn(15, j);
       }
@@ -232,43 +218,43 @@ class FinalStage {
       warn(3, j);
       return;
     }
-    const float vn = static_cast<float>(static_cast<double>(m2) / n);
-    const float sn = static_cast<float>(std::sqrt(static_cast<double>(vn)));
-    if (range < limits_.variance) {
+    const float vn = held(static_cast<double>(m2) / n);
+    const float sn = held(std::sqrt(static_cast<double>(vn)));
+    if (range < kUnderflowLimits.variance) {
       s[kVariance] = s[kStdDev] = 0.0f;
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(12, j);
       return;
     }
-    s[kVariance] = static_cast<float>(m2 / (n - 1.0));
-    s[kStdDev] = static_cast<float>(std::sqrt(static_cast<double>(s[kVariance])));
+    s[kVariance] = held(m2 / (n - 1.0));
+    s[kStdDev] = held(std::sqrt(static_cast<double>(s[kVariance])));
 
-    if (range < limits_.third_moment) {
+    if (range < kUnderflowLimits.third_moment) {
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(13, j);
-    } else if (3.0 * std::log(static_cast<double>(sn)) >= limits_.log_tiny) {
-      s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(sn) * sn * n * sn));
+    } else if (3.0 * std::log(static_cast<double>(sn)) >= kUnderflowLimits.log_tiny) {
+      s[kSkewness] = held(m3 / (static_cast<double>(sn) * sn * n * sn));
     } else {  // sn^3 would underflow: divide by one factor at a time
-      s[kSkewness] = static_cast<float>(m3 / (static_cast<double>(n) * sn));
-      s[kSkewness] = static_cast<float>(s[kSkewness] / static_cast<double>(sn));
-      s[kSkewness] = static_cast<float>(s[kSkewness] / static_cast<double>(sn));
+      s[kSkewness] = held(m3 / (static_cast<double>(n) * sn));
+      s[kSkewness] = held(s[kSkewness] / static_cast<double>(sn));
+      s[kSkewness] = held(s[kSkewness] / static_cast<double>(sn));
     }
 
-    if (range < limits_.fourth_moment) {
+    if (range < kUnderflowLimits.fourth_moment) {
       s[kKurtosis] = missing_value();
       warn(14, j);
-    } else if (2.0 * std::log(static_cast<double>(vn)) >= limits_.log_tiny) {
-      s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
+    } else if (2.0 * std::log(static_cast<double>(vn)) >= kUnderflowLimits.log_tiny) {
+      s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
     } else {  // vn^2 would underflow
-      s[kKurtosis] = static_cast<float>(m4 / (static_cast<double>(n) * vn));
-      s[kKurtosis] = static_cast<float>(s[kKurtosis] / static_cast<double>(vn) - 3.0);
+      s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn));
+      s[kKurtosis] = held(s[kKurtosis] / static_cast<double>(vn) - 3.0);
     }
   }
 
   void coefficient_of_variation(std::int32_t j, float* s) const {
     if (NANTST(s[kCv])) return;  // already given up on, with its own warning
     const float mean = s[kMean];
-    if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < limits_.mean)
+    if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < kUnderflowLimits.mean)
       s[kCv] = missing_value();
     else
       s[kCv] = guarded_quotient(s[kStdDev], mean);
@@ -279,7 +265,7 @@ class FinalStage {
   void mean_limits(std::int32_t j, float* s) const {
     const float p = conprm_ * 0.005f + 0.5f;
     const float n = s[kCount];
-    const float df = static_cast<float>(n - 1.0);
+    const float df = held(n - 1.0);
     if (s[kStdDev] < 0.0f) {
       warn(7, j);
       s[kMeanLower] = s[kMeanUpper] = missing_value();
@@ -292,7 +278,7 @@ class FinalStage {
     } else if (NANTST(s[kStdDev])) {
       s[kMeanLower] = s[kMeanUpper] = missing_value();
     } else {
-      const float h = static_cast<float>(s[kStdDev] / std::sqrt(static_cast<double>(n)) * t);
+      const float h = held(s[kStdDev] / std::sqrt(static_cast<double>(n)) * t);
       s[kMeanLower] = s[kMean] - h;
       s[kMeanUpper] = s[kMean] + h;
     }
@@ -302,7 +288,7 @@ class FinalStage {
   void variance_limits(std::int32_t j, float* s) const {
     const float a = (conprv_ * -0.01f + 1.0f) * 0.5f;
     const float b = 1.0f - a;
-    const float df = static_cast<float>(s[kCount] - 1.0);
+    const float df = held(s[kCount] - 1.0);
     const float variance = s[kVariance];
     if (variance < 0.0f) {
       warn(9, j);
@@ -318,14 +304,14 @@ class FinalStage {
       warn(10);
       s[kVarLower] = missing_value();
     } else {
-      s[kVarLower] = static_cast<float>(variance / static_cast<double>(c) * df);
+      s[kVarLower] = held(variance / static_cast<double>(c) * df);
     }
     c = CHIIN(a, df);
     if (N1RTY(1) >= kFatal) {
       warn(11);
       s[kVarUpper] = missing_value();
     } else {
-      s[kVarUpper] = static_cast<float>(variance / static_cast<double>(c) * df);
+      s[kVarUpper] = held(variance / static_cast<double>(c) * df);
     }
   }
 
@@ -334,7 +320,6 @@ class FinalStage {
   float* stat_;
   std::int32_t ldstat_;
   const float* flags_;
-  Thresholds limits_;
 };
 
 }  // namespace

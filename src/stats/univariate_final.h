@@ -20,6 +20,20 @@ void raise_univariate_warning(std::int32_t code, std::int32_t variable);
 void univariate_final_stage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv,
                             float* stat, std::int32_t ldstat, const float* variation_flags);
 
+// Limits of the underflow tests, from the machine constants tiny = AMACH(1)
+// = 2^-126 and eps = AMACH(4) = 2^-23, each the double value of its formula
+// (tests/stats/univariate_final_test.cpp recomputes them).
+struct UnderflowLimits {
+  double zero_weight;    // 10 eps
+  double variance;       // tiny^(1/2)
+  double third_moment;   // tiny^0.33333334, the REAL 1/3
+  double fourth_moment;  // tiny^(1/4)
+  double log_tiny;       // ln(tiny)
+  double mean;           // eps
+};
+inline constexpr UnderflowLimits kUnderflowLimits = {0x1.4p-20, 0x1p-63, 0x1.ffffe2e348e54p-43,
+                                                     0x1.6a09e667f3bcdp-32, -0x1.5d589f2fe5107p+6, 0x1p-23};
+
 // p / q, or 0 where the quotient would underflow, NaN for a NaN operand or
 // 0/0, and an infinity of the quotient's sign where it would overflow.
 float guarded_quotient(float p, float q);

@@ -9,13 +9,18 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "errors/storage_failure.h"
 #include "platform/platform.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_print.h"
 
 namespace vrax {
+
+using detail::held;
+
 namespace {
 
 // What lives from the first call of a sequence to its last.
@@ -95,8 +100,8 @@ struct Ratio {
 
 Ratio ratio_of(double c, float s) {
   Ratio k;
-  k.r = static_cast<float>(c / s);
-  k.q = static_cast<float>((1.0 - k.r) * c);
+  k.r = held(c / s);
+  k.q = held((1.0 - k.r) * c);
   k.k3 = 1.0 - 2.0 * k.r;
   k.k4 = 1.0 - 3.0 * k.r * (1.0 - k.r);
   return k;
@@ -110,9 +115,9 @@ inline void update_moments(float* s, float x, const Ratio& k) {
   const float mean = s[kMean], m2 = s[kM2], m3 = s[kM3], m4 = s[kM4];
   const float d = x - mean;
   const float d2 = d * d, d3 = d2 * d, d4 = d3 * d, e = d * k.r;
-  s[kM4] = static_cast<float>(m4 + k.k4 * d4 * k.q + (6.0 * m2 * e - 4.0 * m3) * e);
-  s[kM3] = static_cast<float>(m3 + k.k3 * d3 * k.q - 3.0 * m2 * e);
-  s[kM2] = static_cast<float>(m2 + static_cast<double>(d2) * k.q);
+  s[kM4] = held(m4 + k.k4 * d4 * k.q + (6.0 * m2 * e - 4.0 * m3) * e);
+  s[kM3] = held(m3 + k.k3 * d3 * k.q - 3.0 * m2 * e);
+  s[kM2] = held(m2 + static_cast<double>(d2) * k.q);
   s[kMean] = mean + e;
 }
 
@@ -188,7 +193,7 @@ void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int
   for (std::int32_t i = 1; i <= rows; ++i) {
     float freq, weight;
     if constexpr (Plain) {
-      freq = static_cast<float>(sign);
+      freq = held(sign);
       weight = 1.0f;
     } else {
       std::int32_t status;
@@ -212,7 +217,7 @@ void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int
       break;
     }
     n = new_n;
-    s = static_cast<float>(s + c);
+    s = held(s + c);
     if (n == 0.0f) {
       for (std::int32_t j = 1; j <= k.nvar; ++j) clear_moments(columns.column(j));
       s = 0.0f;
@@ -272,7 +277,7 @@ void add_elements(const Call& k, std::int32_t rows, std::int32_t sign) {
       }
       if (!(weight > 0.0f)) continue;
       const double c = static_cast<double>(weight) * freq;
-      const float s = static_cast<float>((k.iwt > 0 ? col[kWeights] : n - freq) + c);
+      const float s = held((k.iwt > 0 ? col[kWeights] : n - freq) + c);
       if (k.iwt > 0) col[kWeights] = s;
       if (s == 0.0f) {  // no weight left: restart, as in add_whole_rows
         clear_moments(col);
@@ -476,11 +481,9 @@ void UVSTA(std::int32_t IDO, std::int32_t NROW, std::int32_t NVAR, const float* 
     // alone.
     workspace = obtain_workspace(NVAR, IDO == 1 && IPRINT == 2);
     if (workspace == nullptr) {
-      E1MES(kTerminal, 12, " ");
-      E1VALI(1, NVAR);
-      E1MES(kTerminal, 12,
-            "The required storage cannot be allocated.  The workspace allocation is based on NVAR = "
-            "%(I1).");
+      detail::report_refused_storage(
+          12, "NVAR", NVAR,
+          "The required storage cannot be allocated.  The workspace allocation is based on NVAR = %(I1).");
       return;
     }
     if (IDO == 1) {

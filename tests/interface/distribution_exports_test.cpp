@@ -1,6 +1,9 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "random/goodness_of_fit.h"
 
 #include "support/library_test.h"
 #include "vraxdll.h"
@@ -131,6 +134,40 @@ TEST_F(DistributionExportsTest, CorrelatedPairErrorLeavesTheOutputsAlone) {
   expect_process_end([&] { pair(1, 0, 2, 3, 0.5f, z1, z2); });
   EXPECT_EQ(z1, -3.0f);
   EXPECT_EQ(z2, -3.0f);
+}
+
+TEST_F(DistributionExportsTest, LognormalHasTheMeanAndSdAskedFor) {
+  // XMEAN and SD are those of the deviates themselves; ln X is normal with
+  // SIGMA^2 = ln(1 + (SD/XMEAN)^2) and MU = ln(XMEAN) - SIGMA^2/2.
+  const struct {
+    float mean, sd;
+  } cases[] = {{1, 1}, {100, 10}, {0.01f, 0.005f}, {3, 2.4f}};
+  constexpr int kDeviates = 1000000;
+  for (const auto& c : cases) {
+    const double mean = c.mean, sd = c.sd;
+    const double spread = std::log(1.0 + (sd / mean) * (sd / mean));
+    const double mu = std::log(mean) - 0.5 * spread, sigma = std::sqrt(spread);
+    seed(27182);
+    std::vector<float> standardized(kDeviates);
+    double sum = 0.0, squares = 0.0;
+    for (float& z : standardized) {
+      const double x = lognormal(c.mean, c.sd);
+      sum += x;
+      squares += x * x;
+      z = static_cast<float>((std::log(x) - mu) / sigma);
+    }
+    const double sample_mean = sum / kDeviates;
+    const double sample_sd = std::sqrt((squares - sum * sample_mean) / (kDeviates - 1));
+    // Six standard errors: of the mean, and of the sd through the fourth
+    // moment of the lognormal law.
+    const double w = std::exp(spread);
+    const double kurtosis = w * w * w * w + 2.0 * w * w * w + 3.0 * w * w - 3.0;
+    EXPECT_NEAR(sample_mean, mean, 6.0 * sd / std::sqrt(double(kDeviates))) << c.mean << ", " << c.sd;
+    EXPECT_NEAR(sample_sd, sd, 6.0 * 0.5 * sd * std::sqrt((kurtosis - 1.0) / kDeviates)) << c.mean << ", " << c.sd;
+    const auto chi = testing::continuous_chi_square(standardized, testing::normal_cdf, -10.0, 10.0, 100);
+    EXPECT_TRUE(chi.passes()) << "ln X of (" << c.mean << ", " << c.sd << "): chi-square " << chi.statistic
+                              << " on " << chi.df << " df, p = " << chi.p_value();
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(UnivariateExportsTest, StatisticsOfEachColumnAndRowFifteenUntouched) {
                                  {20, 200, 14.142136f, 0, -2, 10, 30, 20, 0.70710677f, 2}};
   for (int j = 0; j < 2; ++j) {
     for (int row = 1; row <= 10; ++row)
-      EXPECT_FLOAT_EQ(stat[15 * j + row - 1], expected[j][row - 1]) << "row " << row << " of " << j + 1;
+      EXPECT_SAME_BITS(stat[15 * j + row - 1], expected[j][row - 1]) << "row " << row << " of " << j + 1;
     EXPECT_EQ(stat[15 * j + 14], kGuard);
   }
   EXPECT_NEAR(stat[10], -10.706f, 1e-3f);

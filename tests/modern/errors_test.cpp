@@ -46,6 +46,8 @@ TEST_F(ErrorsTest, ErrorsWriteNothingAndKeepTheStream) {
       {"lognormal NaN mean", VRAX_EARG,
        [](vrax_stream* s, float* o, float*) { return vrax_lognormal(s, 8, kNaN, 1, o); }},
       {"lognormal sd 0", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_lognormal(s, 8, 1, 0, o); }},
+      {"beta p 0", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_beta(s, 8, 0.0f, 1.0f, o); }},
+      {"beta q NaN", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_beta(s, 8, 2.0f, kNaN, o); }},
       {"geometric p 1", VRAX_EARG,
        [=](vrax_stream* s, float* o, float*) { return vrax_geometric(s, 8, 1.0f, ints(o)); }},
       {"geometric p NaN", VRAX_EARG,
@@ -102,6 +104,8 @@ TEST_F(ErrorsTest, RejectedArgumentsGiveTheExportsReport) {
     std::function<std::int32_t(vrax_stream*)> modern;
     std::function<void()> legacy;
   } cases[] = {
+      {"beta", [](vrax_stream* s) { return vrax_beta(s, 0, -1.0f, 0.0f, nullptr); },
+       [] { const float p = -1.0f, q = 0.0f; VRAXBETA(&p, &q); }},
       {"geometric", [](vrax_stream* s) { return vrax_geometric(s, 0, 1.5f, nullptr); },
        [] { const float p = 1.5f; VRAXGEOMETRIC(&p); }},
       {"yes/no", [](vrax_stream* s) { return vrax_yes_no(s, 0, -0.25f, nullptr); },

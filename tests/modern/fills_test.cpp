@@ -61,6 +61,10 @@ FillCase lognormal(float mean, float sd) {
           float_fill([=](vrax_stream* s, std::int64_t n, float* o) { return vrax_lognormal(s, n, mean, sd, o); }),
           [=](Bits& out) { out.push_back(bits(VRAXLOGNORMAL(&mean, &sd))); }};
 }
+FillCase beta(float p, float q) {
+  return {"beta", float_fill([=](vrax_stream* s, std::int64_t n, float* o) { return vrax_beta(s, n, p, q, o); }),
+          [=](Bits& out) { out.push_back(bits(VRAXBETA(&p, &q))); }};
+}
 FillCase geometric(float p) {
   return {"geometric", int_fill([=](vrax_stream* s, std::int64_t n, std::int32_t* o) { return vrax_geometric(s, n, p, o); }),
           [=](Bits& out) { out.push_back(static_cast<std::uint32_t>(VRAXGEOMETRIC(&p))); }};
@@ -96,6 +100,9 @@ TEST_F(FillsTest, EveryFillEqualsCallsOfItsExport) {
       triangular(1.0f, 2.0f, 5.0f),  triangular(0.0f, 0.0f, 1.0f), triangular(-1.0f, 1.0f, 1.0f),
       normal(0.0f, 1.0f),            normal(10.0f, -2.5f),        lognormal(1.0f, 1.0f),
       lognormal(100.0f, 0.5f),       lognormal(1e-3f, 30.0f),     geometric(0.5f),
+      beta(2.0f, 3.0f),              beta(1.5f, 40.0f),           beta(0.3f, 0.3f),
+      beta(0.05f, 0.05f),            beta(1.0f, 0.5f),            beta(3.0f, 1.0f),
+      beta(0.5f, 2.5f),              beta(7.0f, 0.25f),           beta(1e-39f, 0.2f),
       geometric(1e-6f),              geometric(0.999f),           geometric(1e-9f),
       yes_no(0.3f),                  yes_no(0.7f),                yes_no(0.5f),
       yes_no(8.9e-8f),               correlated(0.0f, 1.0f, 5.0f, 2.0f, 0.6f),

@@ -1,9 +1,10 @@
 #include "random/beta.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
-#include "errors/machine.h"
 #include "random/goodness_of_fit.h"
 #include "random/uniform.h"
 #include "support/library_test.h"
@@ -11,7 +12,6 @@
 namespace vrax {
 namespace {
 
-using testing::alike;
 
 class BetaTest : public testing::LibraryTest {};
 
@@ -24,7 +24,7 @@ TEST_F(BetaTest, SeededDeviatesOfEachMethod) {
       {2, 3, "Cheng, first attempt rejected", {0.58260226f, 0.42078853f, 0.085101202f}},
       {5, 5, "Cheng", {0.62358326f, 0.51467073f, 0.58313388f}},
       {0.5f, 0.5f, "Johnk", {5.9604645e-8f, 0.73075628f, 0.85549903f}},
-      {0.3f, 0.3f, "Johnk, both below 0.5", {0.8407883f, 0.95092094f, 0.00013667729f}},
+      {0.3f, 0.3f, "Johnk, both below 0.5", {5.9604645e-8f, 0.8407883f, 0.95092094f}},
       {0.5f, 2, "switching", {5.9604645e-8f, 0.40676445f, 0.18392886f}},
       {2, 0.5f, "switching, complemented", {0.99999988f, 0.59323555f, 0.81607115f}},
       {1, 3, "inversion", {0.98014575f, 0.49143067f, 0.089181885f}},
@@ -58,23 +58,6 @@ TEST_F(BetaTest, UniformsPerDeviate) {
   RNBET(3, 1, 1, r);
   EXPECT_EQ(r[0], 7.826368e-6f);
   EXPECT_EQ(r[2], 0.7556053f);
-}
-
-// Johnk's method with both parameters below 0.5 rejects every pair whose
-// power U1^(1/PIN) falls below 2^-24.  Given X + Y <= 1, the ratio
-// X/(X + Y) is beta(a, b) and the sum, independent of it, has density
-// (a + b) s^(a + b - 1), so the accepted ratios have density proportional to
-// beta(r) (1 - (2^-24/r)^(a + b)) for r >= 2^-24.
-double johnk_small_cdf(double a, double b, double x) {
-  const double lo = 0x1p-24;
-  if (x <= lo) return 0.0;
-  const double scale =
-      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b)) * std::pow(lo, a + b) / b;
-  auto part = [&](double y) {
-    return testing::incomplete_beta(a, b, y) - testing::incomplete_beta(a, b, lo) -
-           scale * (std::pow((1.0 - lo) / lo, b) - std::pow((1.0 - y) / y, b));
-  };
-  return x >= 1.0 ? 1.0 : part(x) / part(1.0 - 1e-300);
 }
 
 TEST_F(BetaTest, FollowsTheBetaLawByEveryMethod) {
@@ -111,12 +94,57 @@ TEST_F(BetaTest, FollowsTheBetaLawByEveryMethod) {
     for (std::size_t i = 0; i < sample.size(); i += c.nr) RNBET(c.nr, c.pin, c.qin, sample.data() + i);
     for (float x : sample) ASSERT_TRUE(x >= 0x1p-24f && x < 1.0f) << c.method << ": " << x;
     const double a = c.pin, b = c.qin;
-    const bool small = 1.0f / c.pin > 2.0f && 1.0f / c.qin > 2.0f;
-    auto cdf = [&](double x) { return small ? johnk_small_cdf(a, b, x) : testing::incomplete_beta(a, b, x); };
+    auto cdf = [&](double x) { return testing::incomplete_beta(a, b, x); };
     // Deviates within 10^-6 of 0 or 1 are rounded to REAL and clamped.
     const auto chi = testing::continuous_chi_square(sample, cdf, 0.0, 1.0, 200, 1e-6, 1.0 - 1e-6);
     EXPECT_TRUE(chi.passes()) << c.method << " (" << c.pin << ", " << c.qin << "): " << chi.statistic
                               << " on " << chi.df << " df";
+  }
+}
+
+// Cells for Johnk's method with both parameters below 0.5: {PIN, QIN, edge,
+// probability that a deviate lies below the edge}, under the exact beta law
+// rounded to REAL and clamped (tools/gen_beta_bins.py).
+struct BetaCellEdge {
+  float pin, qin, edge;
+  double below;
+};
+constexpr BetaCellEdge kBetaCells[] = {
+#include "random/data/beta_bins.inc"
+};
+
+TEST_F(BetaTest, BothParametersBelowHalfFollowTheExactLaw) {
+  // The lower clamp value is a cell of its own, the rest of the law is cut
+  // into cells of equal probability, the last from the upper clamp value up:
+  // at (0.05, 0.05) about 22 % of the deviates sit on each clamp value.
+  const float cases[][2] = {{0.05f, 0.05f}, {0.1f, 0.4f}, {0.3f, 0.3f}, {0.45f, 0.2f}, {0.49f, 0.49f}};
+  constexpr int kDeviates = 1000000;
+  for (const auto& c : cases) {
+    const float pin = c[0], qin = c[1];
+    std::vector<double> edges, expected;
+    double below = 0.0;
+    for (const auto& e : kBetaCells) {
+      if (e.pin != pin || e.qin != qin) continue;
+      edges.push_back(e.edge);
+      expected.push_back(kDeviates * (e.below - below));
+      below = e.below;
+    }
+    ASSERT_FALSE(edges.empty()) << pin << ", " << qin;
+    expected.push_back(kDeviates * (1.0 - below));
+    std::vector<double> observed(expected.size(), 0.0);
+    double sum = 0.0;
+    R1SEED(2718281);
+    for (int i = 0; i < kDeviates; ++i) {
+      float r;
+      RNBET(1, pin, qin, &r);
+      ASSERT_TRUE(r >= 0x1p-24f && r < 1.0f) << pin << ", " << qin << ": " << r;
+      observed[std::upper_bound(edges.begin(), edges.end(), double(r)) - edges.begin()] += 1.0;
+      sum += r;
+    }
+    const auto chi = testing::pearson(observed, expected);
+    EXPECT_GT(chi.p_value(), 1e-6) << "(" << pin << ", " << qin << "): chi-square " << chi.statistic
+                                   << " on " << chi.df << " df, mean " << sum / kDeviates
+                                   << " (exact " << double(pin) / (double(pin) + qin) << ")";
   }
 }
 
@@ -130,19 +158,31 @@ TEST_F(BetaTest, B4peDeviatesFromSeedOne) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(r[i], expected[i]) << i;
 }
 
-TEST_F(BetaTest, TooManyFailuresWithTinyParametersEndTheCallWithNaNs) {
-  std::vector<float> r(10, -1.0f);
-  R1SEED(3);
-  const std::string text = expect_process_end([&] { RNBET(10, 0.0001f, 0.0001f, r.data()); });
-  EXPECT_EQ(text, testing::records(
-                      {"", " *** TERMINAL ERROR 2 from RNBET.  1000 unsuccessful attempts were made to",
-                       " ***          assign a beta random deviate to R(7), since PIN and QIN are so ",
-                       " ***          small.  All elements of R beyond 7 are set to not-a-number.",
-                       "Stop - Program terminated."}));
-  std::size_t i = 0;
-  for (; i < r.size() && !std::isnan(r[i]); ++i) EXPECT_TRUE(r[i] >= 0x1p-24f && r[i] < 1.0f) << i;
-  EXPECT_EQ(i, 6u);  // R(1) .. R(6) were drawn before R(7) failed
-  for (; i < r.size(); ++i) EXPECT_TRUE(alike(r[i], missing_value())) << i;
+TEST_F(BetaTest, TinyAndSubnormalParametersGiveClampedDeviates) {
+  // As both parameters tend to 0 the law puts QIN/(PIN + QIN) on 0 and the
+  // rest on 1.  Below about 2.9e-39, 1/PIN overflows REAL and every power of
+  // a uniform underflows; the deviates still follow that split.
+  constexpr float kMin = std::numeric_limits<float>::denorm_min();
+  const struct {
+    float pin, qin;
+    double at_lowest;  // the share of deviates on the lower clamp value
+  } cases[] = {
+      {1e-4f, 1e-4f, 0.5},   {1e-39f, 1e-39f, 0.5}, {kMin, kMin, 0.5},     {1e-39f, 3e-39f, 0.75},
+      {1e-38f, 1e-45f, 0.0}, {kMin, 0.3f, 1.0},     {0.3f, kMin, 0.0},     {0.7f, 1e-40f, 0.0},
+      {1e-40f, 0.7f, 1.0},   {0x1p-126f, 0.49f, 1.0},
+  };
+  constexpr int kDeviates = 10000;
+  for (const auto& c : cases) {
+    R1SEED(12345);
+    int lowest = 0;
+    for (int i = 0; i < kDeviates; ++i) {
+      float r;
+      RNBET(1, c.pin, c.qin, &r);
+      ASSERT_TRUE(r >= 0x1p-24f && r < 1.0f) << c.pin << ", " << c.qin << ": " << r;
+      lowest += r == 0x1p-24f;
+    }
+    EXPECT_NEAR(double(lowest) / kDeviates, c.at_lowest, 0.03) << c.pin << ", " << c.qin;
+  }
 }
 
 TEST_F(BetaTest, ArgumentErrorsDrawNothing) {

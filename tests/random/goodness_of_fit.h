@@ -24,6 +24,12 @@ struct ChiSquare {
     return k * std::pow(1.0 - h + z * std::sqrt(h), 3.0);
   }
   bool passes() const { return statistic < critical(); }
+  // The upper tail probability of the statistic, by the same approximation.
+  double p_value() const {
+    const double k = df, h = 2.0 / (9.0 * k);
+    const double z = (std::cbrt(statistic / k) - (1.0 - h)) / std::sqrt(h);
+    return 0.5 * std::erfc(z / std::sqrt(2.0));
+  }
 };
 
 inline ChiSquare pearson(const std::vector<double>& observed, const std::vector<double>& expected) {

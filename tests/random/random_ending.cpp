@@ -1,14 +1,7 @@
 // Samplers whose errors end the process, run for real.
-#include "random/beta.h"
 #include "random/binomial.h"
 #include "random/uniform.h"
 #include "support/ending_case.h"
-
-VRAX_ENDING_CASE(beta_too_many_failures) {
-  float r[10];
-  vrax::R1SEED(3);
-  vrax::RNBET(10, 0.0001f, 0.0001f, r);
-}
 
 VRAX_ENDING_CASE(binomial_counts_and_probability) {
   std::int32_t ir[1];

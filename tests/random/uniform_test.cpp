@@ -20,7 +20,7 @@ TEST_F(UniformTest, FirstDeviatesFromSeedOne) {
   } expected[] = {{7.826368e-6f, 16807},         {0.13153778f, 282475249}, {0.7556053f, 1622650073},
                   {0.4586501f, 984943658},       {0.5327672f, 1144108930}};
   for (const auto& e : expected) {
-    EXPECT_FLOAT_EQ(R1UNIF(), e.deviate);
+    EXPECT_SAME_BITS(R1UNIF(), e.deviate);
     std::int32_t seed = 0;
     R1SEDQ(seed);
     EXPECT_EQ(seed, e.state);
@@ -37,9 +37,9 @@ TEST_F(UniformTest, TenThousandthStateFromSeedOne) {
 
 TEST_F(UniformTest, FirstDeviatesFromSeed123457) {
   R1SEED(123457);
-  EXPECT_FLOAT_EQ(R1UNIF(), 0.96622f);
-  EXPECT_FLOAT_EQ(R1UNIF(), 0.26071078f);
-  EXPECT_FLOAT_EQ(R1UNIF(), 0.7662622f);
+  EXPECT_SAME_BITS(R1UNIF(), 0.96622f);
+  EXPECT_SAME_BITS(R1UNIF(), 0.26071078f);
+  EXPECT_SAME_BITS(R1UNIF(), 0.7662622f);
 }
 
 TEST_F(UniformTest, ExtremeStates) {
@@ -144,9 +144,9 @@ TEST_F(UniformTest, ArrayFormDrawsTheSameStream) {
   R1SEED(1);
   float r[2];
   RNUN(2, r);
-  EXPECT_FLOAT_EQ(r[0], 7.826368e-6f);
-  EXPECT_FLOAT_EQ(r[1], 0.13153778f);
-  EXPECT_FLOAT_EQ(R1UNIF(), 0.7556053f);
+  EXPECT_SAME_BITS(r[0], 7.826368e-6f);
+  EXPECT_SAME_BITS(r[1], 0.13153778f);
+  EXPECT_SAME_BITS(R1UNIF(), 0.7556053f);
   EXPECT_EQ(output(), "");
 }
 

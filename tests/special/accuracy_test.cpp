@@ -258,7 +258,7 @@ TEST_F(AccuracyTest, ResultsAreTheSameOnEveryBuild) {
   for (const Two& c : kChiin) add(CHIIN(c.p, c.df));
   for (const Two& c : kChidf) add(CHIDF(c.p, c.df));
   for (const Three& c : kBetin) add(BETIN(c.p, c.a, c.b));
-  EXPECT_EQ(hash, 0x87e9bd2b9b15d21cull) << std::hex << hash;
+  EXPECT_EQ(hash, 0xa402ce9232c6eb3bull) << std::hex << hash;
 }
 
 }  // namespace

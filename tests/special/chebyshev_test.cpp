@@ -51,17 +51,17 @@ TEST_F(ChebyshevTest, ClenshawSumHalvesTheFirstCoefficient) {
   EXPECT_EQ(CSEVL(0.7f, coef, 1), 1.5f);
   // 3/2 + 2 T1(t) + 0.5 T2(t) with T2(t) = 2t^2 - 1.
   const double t = 0.7f;
-  EXPECT_FLOAT_EQ(CSEVL(0.7f, coef, 3), static_cast<float>(1.5 + 2.0 * t + 0.5 * (2.0 * t * t - 1.0)));
+  EXPECT_SAME_BITS(CSEVL(0.7f, coef, 3), static_cast<float>(1.5 + 2.0 * t + 0.5 * (2.0 * t * t - 1.0)));
   EXPECT_EQ(output(), "");
 }
 
 TEST_F(ChebyshevTest, ArgumentOutsideTheIntervalWarnsAndIsStillSummed) {
   const float coef[] = {3.0f, 2.0f};
-  EXPECT_FLOAT_EQ(CSEVL(1.2f, coef, 2), 1.5f + 2.0f * 1.2f);
+  EXPECT_SAME_BITS(CSEVL(1.2f, coef, 2), 1.5f + 2.0f * 1.2f);
   EXPECT_EQ(output(), records({"", " *** WARNING  ERROR 7 from CSEVL.  The argument X = 1.200000E+00 is outside",
                                " ***          the interval (-1.1,+1.1)."}));
   clear_output();
-  EXPECT_FLOAT_EQ(CSEVL(-1.1f, coef, 2), 1.5f - 2.0f * 1.1f);  // the ends belong to the interval
+  EXPECT_SAME_BITS(CSEVL(-1.1f, coef, 2), 1.5f - 2.0f * 1.1f);  // the ends belong to the interval
   EXPECT_EQ(output(), "");
 }
 

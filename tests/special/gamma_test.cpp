@@ -92,7 +92,7 @@ TEST_F(GammaTest, NaNWarnsThroughTheCorrectionSeries) {
 }
 
 TEST_F(GammaTest, StirlingCorrection) {
-  EXPECT_FLOAT_EQ(R9LGMC(5000.0f), 1.0f / 60000.0f);  // above XLARGE: 1/(12x)
+  EXPECT_SAME_BITS(R9LGMC(5000.0f), 1.0f / 60000.0f);  // above XLARGE: 1/(12x)
   EXPECT_NEAR(R9LGMC(10.0f), 0.0083305634f, 1e-8f);
   EXPECT_EQ(R9LGMC(1e37f), 0.0f);  // at or above XLIM
   EXPECT_EQ(N1RTY(0), kAlert);

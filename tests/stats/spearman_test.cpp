@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "stats/incomplete_beta.h"
 #include "support/library_test.h"
 
 namespace vrax {
@@ -155,7 +156,7 @@ TEST_F(SpearmanTest, DegenerateSamples) {
     const char* name;
     std::vector<float> x, y;
     std::int32_t n;
-    SpearResult expected;  // NaN: any NaN
+    SpearResult expected;  // NaN: any NaN, not an infinity
   } cases[] = {
       {"identical order", {1, 2, 3, 4, 5}, {5, 6, 7, 8, 9}, 5, {0, -2, 0.045500263f, 1, 0}},
       {"reverse order", {1, 2, 3, 4, 5}, {9, 8, 7, 6, 5}, 5, {40, 2, 0.045500263f, -1, 0}},
@@ -170,7 +171,7 @@ TEST_F(SpearmanTest, DegenerateSamples) {
     const SpearResult r = run_spear(c.x, c.y, c.n);
     auto expect = [&](float got, float want, const char* what) {
       if (std::isnan(want))
-        EXPECT_TRUE(std::isnan(got) || std::isinf(got)) << c.name << " " << what << " " << got;
+        EXPECT_TRUE(std::isnan(got)) << c.name << " " << what << " " << got;
       else
         EXPECT_NEAR(got, want, 2e-7f) << c.name << " " << what;
     };
@@ -179,6 +180,27 @@ TEST_F(SpearmanTest, DegenerateSamples) {
     expect(r.pdsq, c.expected.pdsq, "PDSQ");
     expect(r.rho, c.expected.rho, "RHO");
     EXPECT_EQ(r.prho, c.expected.prho) << c.name;
+  }
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(SpearmanTest, ConstantSampleGivesNaN) {
+  // Its tie factor is 0: no coefficient and no deviate, whatever the other
+  // sample holds, and no significance (PRHO 0, as for no pairs).
+  for (std::int32_t n : {3, 5, 1000}) {
+    std::vector<float> constant(n, 2.5f), varying(n);
+    for (std::int32_t i = 0; i < n; ++i) varying[i] = static_cast<float>((i * 7) % n);
+    const struct {
+      const char* name;
+      const std::vector<float>&x, &y;
+    } cases[] = {{"X constant", constant, varying}, {"Y constant", varying, constant}, {"both", constant, constant}};
+    for (const auto& c : cases) {
+      const SpearResult r = run_spear(c.x, c.y, n);
+      EXPECT_TRUE(std::isnan(r.rho)) << c.name << ", N = " << n << ": " << r.rho;
+      EXPECT_TRUE(std::isnan(r.zdsq)) << c.name << ", N = " << n << ": " << r.zdsq;
+      EXPECT_TRUE(std::isnan(r.pdsq)) << c.name << ", N = " << n;
+      EXPECT_EQ(r.prho, 0.0f) << c.name << ", N = " << n;
+    }
   }
   EXPECT_EQ(output(), "");
 }
@@ -206,10 +228,16 @@ TEST_F(SpearmanTest, IncompleteBetaOutsideTheUnitIntervalPausesAndGivesNaN) {
 }
 
 TEST_F(SpearmanTest, ContinuedFractionThatDoesNotConvergePausesAndGoesOn) {
-  const float i = betai(1e5f, 1e5f, 0.5f);  // needs about sqrt(1e5) terms
-  EXPECT_NEAR(i, 0.5f, 0.05f);
+  // The iteration limit grows as sqrt(max(a, b)); a NaN argument, or
+  // parameters of about 10^19 and more near the switch point, still
+  // exhaust it.
+  EXPECT_TRUE(std::isnan(betai(2.0f, 3.0f, std::nanf(""))));
   EXPECT_EQ(output(), records({"a or b too big, or MAXIT too small in betacf"}));
   EXPECT_EQ(testing::fake_platform().console_reads, 1);
+  clear_output();
+  betai(1e30f, 1e30f, 0.5f);
+  EXPECT_EQ(output(), records({"a or b too big, or MAXIT too small in betacf"}));
+  EXPECT_EQ(testing::fake_platform().console_reads, 2);
 }
 
 TEST_F(SpearmanTest, LogGammaInDoublePrecision) {

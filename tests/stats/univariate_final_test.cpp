@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "errors/machine.h"
 #include "interface/library_state.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_support.h"
@@ -216,6 +217,17 @@ TEST_F(UnivariateFinalTest, TheRangeIsFormedWhenTheStageEndsEarly) {
   stat.clear();
   call_uvsta(0, Matrix{{1, 0}, {4, 0}}, 1, stat, nmrows, {.iwt = 2});
   EXPECT_EQ(at(stat, 8), 3.0f);
+}
+
+TEST_F(UnivariateFinalTest, UnderflowLimitsAreTheirFormulas) {
+  const double tiny = AMACH(1), eps = AMACH(4);
+  const auto& k = detail::kUnderflowLimits;
+  EXPECT_EQ(k.zero_weight, 10.0 * eps);
+  EXPECT_EQ(k.variance, std::sqrt(tiny));
+  EXPECT_EQ(k.third_moment, std::pow(tiny, static_cast<double>(0.33333334f)));
+  EXPECT_EQ(k.fourth_moment, std::pow(tiny, 0.25));
+  EXPECT_EQ(k.log_tiny, std::log(tiny));
+  EXPECT_EQ(k.mean, eps);
 }
 
 TEST_F(UnivariateFinalTest, GuardedQuotient) {

@@ -31,7 +31,7 @@ struct Running {
 };
 
 void expect_running(std::vector<float>& stat, const Running& r, int j = 1) {
-  EXPECT_FLOAT_EQ(at(stat, 1, j), r.mean);
+  EXPECT_SAME_BITS(at(stat, 1, j), r.mean);
   EXPECT_NEAR(at(stat, 2, j), r.m2, 1e-5f * std::fabs(r.m2));
   EXPECT_NEAR(at(stat, 4, j), r.m3, 1e-5f * (1 + std::fabs(r.m3)));
   EXPECT_NEAR(at(stat, 5, j), r.m4, 1e-5f * std::fabs(r.m4));
@@ -159,7 +159,7 @@ TEST_F(UnivariateSequenceTest, FrequenciesAndWeightsOfEachRow) {
       std::vector<float> s;
       std::int32_t nm = -5;
       call_uvsta(1, c.m, 1, s, nm, {.ifrq = 2, .iwt = 3, .misopt = misopt});
-      EXPECT_FLOAT_EQ(at(s, 1), c.mean);
+      EXPECT_SAME_BITS(at(s, 1), c.mean);
       EXPECT_EQ(at(s, 10), c.count);
       EXPECT_EQ(at(s, 15), c.weights);
       EXPECT_EQ(at(s, 6), c.min);
@@ -193,7 +193,7 @@ TEST_F(UnivariateSequenceTest, WeightedMomentsAreSumsOverWeightTimesFrequency) {
     EXPECT_NEAR(at(s, 4), mk[3], 1e-6 * mk[4]);
     EXPECT_NEAR(at(s, 5), mk[4], 1e-6 * mk[4]);
     EXPECT_EQ(at(s, 10), 7.0f);
-    EXPECT_FLOAT_EQ(at(s, 15), sw);
+    EXPECT_SAME_BITS(at(s, 15), sw);
     finish_uvsta(1, s, nm);
   }
 }

@@ -76,4 +76,11 @@ inline bool alike(float a, float b) {
 // Distance in units in the last place of float (for values of one sign).
 long long ulp_distance(float a, float b);
 
+// For values that the same seed and calls must reproduce bit for bit: passes
+// when the bits agree (any NaN matches any NaN), and otherwise shows both
+// values with their bit patterns.
+::testing::AssertionResult same_bits(const char* actual_text, const char* expected_text, float actual,
+                                     float expected);
+#define EXPECT_SAME_BITS(actual, expected) EXPECT_PRED_FORMAT2(::vrax::testing::same_bits, actual, expected)
+
 }  // namespace vrax::testing

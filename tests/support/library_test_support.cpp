@@ -1,5 +1,7 @@
 #include "support/library_test.h"
 
+#include <cstdio>
+
 #include "interface/library_state.h"
 
 namespace vrax::testing {
@@ -72,6 +74,20 @@ long long ulp_distance(float a, float b) {
   };
   long long d = key(a) - key(b);
   return d < 0 ? -d : d;
+}
+
+::testing::AssertionResult same_bits(const char* actual_text, const char* expected_text, float actual,
+                                     float expected) {
+  if (alike(actual, expected)) return ::testing::AssertionSuccess();
+  auto shown = [](float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g [%08x]", static_cast<double>(v), static_cast<unsigned>(bits));
+    return std::string(text);
+  };
+  return ::testing::AssertionFailure() << actual_text << " is " << shown(actual) << ", " << expected_text
+                                       << " is " << shown(expected);
 }
 
 }  // namespace vrax::testing

@@ -133,6 +133,9 @@ TEST(Sweep, ModernFills) {
   sweep_fill("vrax_lognormal", 2, 1, [](vrax_stream* s, std::int64_t n, const float* p, float* a, float*) {
     return vrax_lognormal(s, n, p[0], p[1], a);
   });
+  sweep_fill("vrax_beta", 2, 1, [](vrax_stream* s, std::int64_t n, const float* p, float* a, float*) {
+    return vrax_beta(s, n, p[0], p[1], a);
+  });
   sweep_fill("vrax_geometric", 1, 1, [](vrax_stream* s, std::int64_t n, const float* p, float* a, float*) {
     return vrax_geometric(s, n, p[0], ints(a));
   });

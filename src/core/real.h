@@ -1,12 +1,13 @@
 // Values held as REAL: rounded to single precision where they are stored,
 // read back as double so that the arithmetic between stores is carried in
-// double.
+// double.  Every layer rounds to REAL through these, and only where a value
+// is held.
 #pragma once
 
 namespace vrax::detail {
 
 // x rounded to REAL.
-inline float held(double x) { return static_cast<float>(x); }
+constexpr float held(double x) { return static_cast<float>(x); }
 
 // A stored REAL.  Keeping such values in float storage, rather than as
 // doubles that were rounded through float, also keeps GCC 12's vectorizer
@@ -15,8 +16,8 @@ inline float held(double x) { return static_cast<float>(x); }
 struct Real {
   float value = 0.0f;
   Real() = default;
-  Real(double x) : value(static_cast<float>(x)) {}  // NOLINT: implicit on purpose
-  operator double() const { return value; }        // NOLINT
+  constexpr Real(double x) : value(static_cast<float>(x)) {}  // NOLINT: implicit on purpose
+  constexpr operator double() const { return value; }        // NOLINT
 };
 
 }  // namespace vrax::detail

@@ -1,0 +1,174 @@
+// The per-deviate methods of the beta sampler, for any uniform source with
+// next() and pair(): Johnk's method (both parameters below 1), inversion
+// (one of them 1), Atkinson and Whittaker's switching method (one below 1,
+// the other above) and Cheng's BB (both above 1).  Each method's set-up is
+// made once and kept in its object; every deviate is clamped so that 0 and
+// 1 never occur.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/real.h"
+
+namespace vrax::detail {
+
+constexpr float kBetaLowest = 0x1p-24f;          // AMACH(3)
+constexpr float kBetaHighest = 1.0f - 0x1p-23f;  // 1 - AMACH(4)
+
+inline float beta_clamped(float x) {
+  if (x >= 1.0f) x = kBetaHighest;
+  if (x <= kBetaLowest) x = kBetaLowest;
+  return x;
+}
+
+// PIN > 0 and QIN > 0, false for NaN.
+inline bool valid_beta_parameters(float pin, float qin) { return pin > 0.0f && qin > 0.0f; }
+
+// Johnk: X = U1^(1/PIN), Y = U2^(1/QIN), accepted when X + Y <= 1, giving
+// X/(X + Y).  With both parameters below 0.5 most powers underflow; a pair
+// whose X falls below 2^-24 has its ratio formed from logarithms instead.
+class JohnkMethod {
+ public:
+  JohnkMethod(float pin, float qin)
+      : pin_(pin), qin_(qin), rp_(held(1.0 / pin)), rq_(held(1.0 / qin)), small_(rp_ > 2.0 && rq_ > 2.0) {}
+
+  template <class Stream>
+  float deviate(Stream& stream) const {
+    for (;;) {
+      float f1, f2;
+      stream.pair(f1, f2);
+      const double u1 = f1, u2 = f2;
+      const float x = held(std::pow(u1, rp_));
+      const float y = held(std::pow(u2, rq_));
+      const float s = held(static_cast<double>(x) + y);
+      if (s > 1.0f) continue;
+      // With a parameter of 0.5 or more, X >= U1^2 or Y >= U2^2 keeps the
+      // sum above 10^-19, and X/S is accurate wherever it exceeds 2^-24.
+      return beta_clamped(small_ && x < kBetaLowest ? ratio_from_logarithms(u1, u2)
+                                                    : held(static_cast<double>(x) / s));
+    }
+  }
+
+ private:
+  // X/(X + Y) = 1/(1 + Y/X) from the logarithms ln X = ln U1/PIN and
+  // ln Y = ln U2/QIN, carried in double, for a pair whose X fell below
+  // 2^-24, where X, Y and their sum may have underflowed in REAL.  Neither
+  // logarithm overflows for any positive PIN, QIN, subnormals included
+  // (1/PIN may overflow REAL), so the ratio is never NaN.
+  float ratio_from_logarithms(double u1, double u2) const {
+    const double ln_y_over_x = std::log(u2) / qin_ - std::log(u1) / pin_;
+    return held(1.0 / (1.0 + std::exp(ln_y_over_x)));
+  }
+
+  float pin_, qin_;
+  double rp_, rq_;
+  bool small_;
+};
+
+// PIN = 1 or QIN = 1: the distribution function is a power, inverted
+// directly, one uniform per deviate.
+class BetaInversion {
+ public:
+  BetaInversion(float pin, float qin)
+      : complemented_(qin != 1.0f), exponent_(held(1.0 / (qin == 1.0f ? pin : qin))) {}
+
+  float of_uniform(float u) const {
+    const double power = std::pow(static_cast<double>(u), exponent_);
+    return beta_clamped(complemented_ ? held(1.0 - power) : held(power));
+  }
+
+ private:
+  bool complemented_;
+  double exponent_;
+};
+
+// Atkinson and Whittaker's switching method for A < 1 < B: a power majorant
+// left of the switch point T and another right of it.  The deviates are
+// complemented when A is QIN.
+class SwitchingMethod {
+ public:
+  SwitchingMethod(float pin, float qin)
+      : complemented_(qin < 1.0f),
+        a_(complemented_ ? qin : pin),
+        b_(complemented_ ? pin : qin),
+        t_(held((1.0 - a_) / (b_ + 1.0 - a_))),
+        ta_(held(std::pow(t_, a_ - 1.0))),
+        ps_(held(t_ * b_ / (t_ * b_ + a_ * std::pow(1.0 - t_, b_)))),
+        ra_(held(1.0 / a_)),
+        rb_(held(1.0 / b_)) {}
+
+  template <class Stream>
+  float deviate(Stream& stream) const {
+    float x;
+    for (;;) {
+      float f1, f2;
+      stream.pair(f1, f2);
+      const double u1 = f1, u2 = f2;
+      if (u1 <= ps_) {
+        x = held(t_ * std::pow(u1 / ps_, ra_));
+        if (u2 <= std::pow(1.0 - x, b_ - 1.0)) break;
+      } else {
+        x = held(1.0 - (1.0 - t_) * std::pow((1.0 - u1) / (1.0 - ps_), rb_));
+        if (u2 * ta_ <= std::pow(static_cast<double>(x), a_ - 1.0)) break;
+      }
+    }
+    return beta_clamped(complemented_ ? held(1.0 - x) : x);
+  }
+
+ private:
+  bool complemented_;
+  double a_, b_, t_, ta_, ps_, ra_, rb_;
+};
+
+// Cheng's BB for both parameters above 1: a log-logistic majorant, with two
+// quick acceptance tests before the exact one.
+class ChengMethod {
+ public:
+  // The constants of the tests: ln 4, and 1 + ln 5, held as REAL (Cheng,
+  // 1978, algorithm BB).
+  static constexpr float kLn4 = 1.386294f;
+  static constexpr float kOnePlusLn5 = 2.609438f;
+
+  ChengMethod(float pin, float qin) : a_is_pin_(!(qin < pin)) {
+    a_ = a_is_pin_ ? pin : qin;
+    b_ = a_is_pin_ ? qin : pin;
+    al_ = held(a_ + b_);
+    beta_ = held(std::sqrt((al_ - 2.0) / (2.0 * a_ * b_ - al_)));
+    gamma_ = held(a_ + 1.0 / beta_);
+  }
+
+  template <class Stream>
+  float deviate(Stream& stream) const {
+    const double a = a_, b = b_, al = al_, beta = beta_, gamma = gamma_;
+    double w;
+    for (;;) {
+      float f1, f2;
+      stream.pair(f1, f2);
+      const double u1 = f1, u2 = f2;
+      const double v = held(beta * std::log(u1 / (1.0 - u1)));
+      w = held(a * std::exp(v));
+      const double z = held(u1 * u1 * u2);
+      const double rr = held(gamma * v - kLn4);
+      const double s = held(a + rr - w);
+      // The two logarithms are formed whether or not the quick test
+      // decides: one well-predicted branch costs less than three that
+      // follow the uniforms.
+      const double tt = held(std::log(z));
+      const double exact = rr + al * std::log(al / (b + w));
+      if ((s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | !(exact < tt)) break;
+    }
+    const double bw = held(b + w);
+    return beta_clamped(held((a_is_pin_ ? w : b) / bw));
+  }
+
+ private:
+  bool a_is_pin_;
+  Real a_, b_, al_, beta_, gamma_;
+};
+
+// Reports RNBET's argument errors (NR < 1, PIN or QIN not positive); ends
+// the process.
+void report_beta_arguments(std::int32_t nr, float pin, float qin);
+
+}  // namespace vrax::detail

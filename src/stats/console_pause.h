@@ -1,0 +1,13 @@
+// The Spearman family's report of an impossible situation: a message on the
+// console, then one line read from it.
+#pragma once
+
+#include <string_view>
+
+namespace vrax::detail {
+
+// Writes the message to the console and waits for one line of input; at
+// the end of input it goes on.
+void pause_on_console(std::string_view message);
+
+}  // namespace vrax::detail

@@ -75,6 +75,8 @@ _ONE = ctypes.c_int64(1)
 
 def _real(value: Any, name: str) -> float:
     """A scalar parameter as a float; arrays and non-numbers are refused."""
+    if value.__class__ is float:
+        return value
     if isinstance(value, np.ndarray) or not isinstance(value, numbers.Real):
         raise TypeError(f"{name} must be a real scalar, not {type(value).__name__}")
     try:
@@ -85,17 +87,25 @@ def _real(value: Any, name: str) -> float:
 
 def _shape(size: Any) -> Tuple[int, Tuple[int, ...]]:
     """The number of deviates and the shape of a draw of ``size``."""
-    try:
-        shape: Tuple[int, ...] = (operator.index(size),)
-    except TypeError:
+    if size.__class__ is int:
+        n = size
+        shape: Tuple[int, ...] = (n,)
+    else:
         try:
-            shape = tuple(operator.index(d) for d in size)
+            n = operator.index(size)
+            shape = (n,)
         except TypeError:
-            raise TypeError("size must be None, an int or a tuple of ints, "
-                            f"not {type(size).__name__}") from None
-    if any(d < 0 for d in shape):
+            try:
+                shape = tuple([operator.index(d) for d in size])
+            except TypeError:
+                raise TypeError("size must be None, an int or a tuple of ints, "
+                                f"not {type(size).__name__}") from None
+            n = math.prod(shape)
+            if shape and min(shape) < 0:
+                n = -1
+    if n < 0:
         raise ValueError(f"size = {size!r}: negative dimensions are not allowed")
-    return math.prod(shape), shape
+    return n, shape
 
 
 def _jumped_state(state: int, k: int) -> int:
@@ -350,12 +360,14 @@ class Stream:
             if left is not None and per * n > left:
                 raise ValueError(self._past_block(n, per * n, left, exact))
             if shape is None:
-                outputs: Tuple[Any, ...] = ((self._fa, self._ga) if pair else
-                                            (self._ia,) if dtype is np.int32 else (self._fa,))
-                addresses = outputs
+                addresses: Tuple[Any, ...] = ((self._fa, self._ga) if pair else
+                                              (self._ia,) if dtype is np.int32 else (self._fa,))
+            elif pair:
+                out, out2 = np.empty(shape, dtype), np.empty(shape, dtype)
+                addresses = (out.ctypes.data, out2.ctypes.data)
             else:
-                outputs = tuple(np.empty(shape, dtype) for _ in range(2 if pair else 1))
-                addresses = tuple(out.ctypes.data for out in outputs)
+                out = np.empty(shape, dtype)
+                addresses = (out.ctypes.data,)
             before = s.state
             status = function(s, n, *params, *addresses)
             if status:
@@ -370,7 +382,7 @@ class Stream:
                 if pair:
                     return self._f.value, self._g.value
                 return self._i.value if dtype is np.int32 else self._f.value
-        return outputs if pair else outputs[0]
+        return (out, out2) if pair else out
 
     @staticmethod
     def _past_block(n: int, need: int, left: int, exact: bool) -> str:

@@ -18,6 +18,7 @@ if(WIN32)
   list(FILTER vrax_dll_sources INCLUDE REGEX "\\.def$")
   install(TARGETS vraxdll RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/lib/libVRAXDLL.dll.a ${PROJECT_SOURCE_DIR}/include/vraxdll.h
+                ${PROJECT_SOURCE_DIR}/include/vrax.h
           DESTINATION .)
   install(FILES ${vrax_dll_sources} DESTINATION . RENAME VRAXDLL.def)
   # CMake's own import library of the DLL lacks the stdcall names, so the
@@ -33,7 +34,8 @@ else()
   install(TARGETS vraxdll EXPORT vraxdll-targets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/include/vraxdll.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/include/vraxdll.h ${PROJECT_SOURCE_DIR}/include/vrax.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   install(EXPORT vraxdll-targets NAMESPACE vraxdll:: DESTINATION ${vrax_package_dir})
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/vraxdll-config.cmake
                 ${PROJECT_BINARY_DIR}/vraxdll-config-version.cmake

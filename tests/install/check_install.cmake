@@ -17,11 +17,11 @@ endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 if(WINDOWS)
-  set(expected_files VRAXDLL.dll libVRAXDLL.dll.a VRAXDLL.def vraxdll.h VRAXDLL.bas
+  set(expected_files VRAXDLL.dll libVRAXDLL.dll.a VRAXDLL.def vraxdll.h vrax.h VRAXDLL.bas
       vraxdll-config.cmake vraxdll-config-version.cmake README.md reference.md CHANGELOG.md)
   set(package_option -Dvraxdll_DIR=${prefix})
 else()
-  set(expected_files include/vraxdll.h lib/libvraxdll.so lib/cmake/vraxdll/vraxdll-config.cmake
+  set(expected_files include/vraxdll.h include/vrax.h lib/libvraxdll.so lib/cmake/vraxdll/vraxdll-config.cmake
       lib/cmake/vraxdll/vraxdll-config-version.cmake lib/cmake/vraxdll/vraxdll-targets.cmake
       lib/pkgconfig/vraxdll.pc share/doc/vraxdll/README.md share/doc/vraxdll/reference.md
       share/doc/vraxdll/CHANGELOG.md)

@@ -6,7 +6,7 @@
 # UndefinedBehaviorSanitizer, the threads test under ThreadSanitizer, each
 # fuzz target for a bounded time (VRAX_FUZZ_SECONDS, default 45), the
 # cross-built tests of the 32-bit and 64-bit DLLs under wine, and the Python
-# binding's tests on the native library with Debian's python3.
+# package's tests, installed into a virtual environment (tools/test-python.sh).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 # VRAX_JOBS: parallel compile and test jobs (default: one per processor).
@@ -28,11 +28,8 @@ echo "== threads under ThreadSanitizer"
 echo "== fuzz targets"
 "$root/tools/fuzz.sh" "${VRAX_FUZZ_SECONDS:-45}"
 
-echo "== Python binding (python3 and numpy, on the native library)"
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
-VRAXDLL_LIBRARY="$root/build/native/lib/libvraxdll.so" \
-  "$python" -m unittest discover -s "$root/python/tests" </dev/null
+echo "== Python package (installed into build/python-venv)"
+"$root/tools/test-python.sh"
 
 "$root/tools/wine.sh" start win32
 "$root/tools/wine.sh" start win64

@@ -1,19 +1,28 @@
-"""Draws correlated exchange rates and a lognormal price, then reduces the
-converted cost with the library's statistics."""
+"""Draws correlated exchange rates and a lognormal price, reduces the
+converted cost, shows a refused argument, and splits a stream into
+substreams for the blocks of a parallel run."""
 import numpy as np
 
 import vraxdll
 
-vraxdll.set_seed(777)
-n = 4000
-rates = np.array([vraxdll.correlated_normals(1.10, 0.04, 0.86, 0.03, corr=0.65)
-                  for _ in range(n)])
-price = np.array([vraxdll.lognormal(mean=45.0, sd=9.0) for _ in range(n)])
-cost = price * rates[:, 0]
+stream = vraxdll.Stream(777)
+n = 100_000
+rate_a, rate_b = stream.correlated_normals(1.10, 0.04, 0.86, 0.03, corr=0.65, size=n)
+price = stream.lognormal(mean=45.0, sd=9.0, size=n)
+cost = price * rate_a
 
-stat = vraxdll.statistics(cost)
-print(f"mean {stat[0]:.3f}, sd {stat[2]:.3f}, "
-      f"95% limits of the mean {stat[10]:.3f} to {stat[11]:.3f}")
+r = vraxdll.statistics(cost)
+print(f"mean {r.mean:.3f}, sd {r.sd:.3f}, "
+      f"95% limits of the mean {r.mean_limits[0]:.3f} to {r.mean_limits[1]:.3f}")
 print("P10, P50, P90:", np.round(vraxdll.quantiles(cost, [0.1, 0.5, 0.9]), 3))
-print(f"rank correlation of the two rates: {vraxdll.spearman(rates[:, 0], rates[:, 1]):.4f}")
-print(f"convergence over the last 400: {vraxdll.convergence(cost, left_out=400):.5f}")
+print(f"rank correlation of the two rates: {vraxdll.spearman(rate_a, rate_b):.4f}")
+print(f"convergence over the last 10000: {vraxdll.convergence(cost, left_out=10_000):.5f}")
+
+try:
+    vraxdll.quantiles(cost, [0.5, 1.0])
+except ValueError as refused:
+    print("refused, with the library's report:" + str(refused))
+
+blocks = stream.spawn(4, spacing=10_000)  # four blocks of 10000 uniforms, no overlap
+print("block means:", [round(b.normal(size=2000).mean().item(), 4) for b in blocks])
+print("left in the first block:", blocks[0].remaining)

@@ -1,0 +1,199 @@
+"""Loading the shared library, the prototypes of its functions, and the
+translation of its status codes and error text into Python exceptions and
+warnings.
+
+The library is found, in this order: the environment variable
+``VRAXDLL_LIBRARY``, the file installed in this package, and the system's
+library search path.  :func:`load` loads another file and rebinds every
+module of the package to it.
+
+``ctypes.CDLL`` releases the GIL for the length of each foreign call, so a
+long fill or reduction lets other Python threads run.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import ctypes.util
+import os
+import sys
+import warnings
+from typing import Callable, List, NoReturn, Optional
+
+__all__ = ["LibraryWarning", "load", "library", "error_text", "raise_status", "warn_text"]
+
+
+class LibraryWarning(RuntimeWarning):
+    """A warning of the library (a constant variable, too few valid values),
+    carrying its report text.  The affected results are NaN."""
+
+
+# Status codes of the modern interface.
+OK, EARG, ECOUNT, ESTATE, ENOMEM, EFAIL = range(6)
+
+_EXCEPTIONS = {EARG: ValueError, ECOUNT: ValueError, ESTATE: ValueError,
+               ENOMEM: MemoryError, EFAIL: RuntimeError}
+
+
+class StreamState(ctypes.Structure):
+    """The C ``vrax_stream``: the generator's whole state, one integer."""
+
+    _fields_ = [("state", ctypes.c_int32)]
+
+
+_f, _i32, _i64, _u64, _d, _p = (ctypes.c_float, ctypes.c_int32, ctypes.c_int64,
+                                ctypes.c_uint64, ctypes.c_double, ctypes.c_void_p)
+_stream = ctypes.POINTER(StreamState)
+_float_p = ctypes.POINTER(ctypes.c_float)
+_short_p = ctypes.POINTER(ctypes.c_int16)
+_int_p = ctypes.POINTER(ctypes.c_int32)
+_i = ctypes.c_int32
+
+# name: (result type, argument types).  Arrays are passed as addresses.
+MODERN = {
+    "vrax_version": (ctypes.c_char_p, []),
+    "vrax_error_text": (ctypes.c_size_t, [ctypes.c_char_p, ctypes.c_size_t]),
+    "vrax_stream_init": (_i32, [_stream, _i32]),
+    "vrax_stream_from_key": (_i32, [_stream, _u64]),
+    "vrax_stream_jump": (_i32, [_stream, _i64]),
+    "vrax_uniform": (_i32, [_stream, _i64, _f, _f, _p]),
+    "vrax_triangular": (_i32, [_stream, _i64, _f, _f, _f, _p]),
+    "vrax_normal": (_i32, [_stream, _i64, _f, _f, _p]),
+    "vrax_lognormal": (_i32, [_stream, _i64, _f, _f, _p]),
+    "vrax_beta": (_i32, [_stream, _i64, _f, _f, _p]),
+    "vrax_geometric": (_i32, [_stream, _i64, _f, _p]),
+    "vrax_yes_no": (_i32, [_stream, _i64, _f, _p]),
+    "vrax_correlated_normals": (_i32, [_stream, _i64, _f, _f, _f, _f, _f, _p, _p]),
+    "vrax_statistics": (_i32, [_i64, _i32, _p, _i64, _d, _p]),
+    "vrax_statistics_f64": (_i32, [_i64, _i32, _p, _i64, _d, _p]),
+    "vrax_histogram": (_i32, [_i64, _p, _i32, _f, _f, _p]),
+    "vrax_histogram_f64": (_i32, [_i64, _p, _i32, _d, _d, _p]),
+    "vrax_quantiles": (_i32, [_i64, _p, _i32, _p, _p]),
+    "vrax_quantiles_f64": (_i32, [_i64, _p, _i32, _p, _p]),
+    "vrax_sort": (_i32, [_i64, _p, _p, _p]),
+    "vrax_sort_f64": (_i32, [_i64, _p, _p, _p]),
+    "vrax_spearman": (_i32, [_i64, _p, _p, _p]),
+    "vrax_spearman_f64": (_i32, [_i64, _p, _p, _p]),
+    "vrax_convergence": (_i32, [_i64, _i64, _p, _p]),
+    "vrax_convergence_f64": (_i32, [_i64, _i64, _p, _p]),
+}
+
+# The sixteen exports: every argument by reference.  The export-list check
+# of the tests reads this table (through python/vraxdll.py, a link to this
+# file) against exports.txt.
+_PROTOTYPES = {
+    "VRAXBETA": (_f, [_float_p, _float_p]),
+    "VRAXCNVERR": (_f, [_short_p, _short_p, _float_p]),
+    "VRAXCRNORMAL": (_i, [_float_p] * 7),
+    "VRAXGEOMETRIC": (_i, [_float_p]),
+    "VRAXGETSEED": (_i, []),
+    "VRAXHIST": (None, [_short_p, _float_p, _float_p, _float_p, _short_p, _float_p, _float_p]),
+    "VRAXLOGNORMAL": (_f, [_float_p, _float_p]),
+    "VRAXNORMAL": (_f, [_float_p, _float_p]),
+    "VRAXQTIL": (None, [_short_p, _float_p, _short_p, _float_p, _float_p]),
+    "VRAXSETSEED": (None, [_int_p]),
+    "VRAXSORT": (None, [_short_p, _float_p, _float_p, _short_p]),
+    "VRAXSPEAR": (_f, [_short_p, _float_p, _float_p]),
+    "VRAXSTAT": (None, [_short_p, _short_p, _float_p, _short_p, _float_p]),
+    "VRAXTRIANG": (_f, [_float_p, _float_p, _float_p]),
+    "VRAXUNIFORM": (_f, [_float_p, _float_p]),
+    "VRAXYESNO": (_i, [_float_p]),
+}
+
+
+class Functions:
+    """The library's functions by name; a function the loaded file lacks is
+    None."""
+
+    def __init__(self, handle: ctypes.CDLL) -> None:
+        self.handle = handle
+        for table in (MODERN, _PROTOTYPES):
+            for name, (result, arguments) in table.items():
+                function = getattr(handle, name, None)
+                if function is not None:
+                    function.restype = result
+                    function.argtypes = arguments
+                setattr(self, name, function)
+
+
+library: Optional[Functions] = None
+_binders: List[Callable[[Functions], None]] = []
+
+
+def _default_path() -> str:
+    path = os.environ.get("VRAXDLL_LIBRARY")
+    if path:
+        return path
+    here = os.path.dirname(os.path.abspath(__file__))
+    name = "VRAXDLL.dll" if sys.platform == "win32" else "libvraxdll.so"
+    if os.path.exists(os.path.join(here, name)):
+        return os.path.join(here, name)
+    return ctypes.util.find_library("vraxdll") or ctypes.util.find_library("VRAXDLL") or name
+
+
+def load(path: Optional[str] = None) -> ctypes.CDLL:
+    """Load the library from ``path`` (or from the default places) and make
+    it the one that every function of the package calls.
+
+    On 32-bit Windows the DLL is loaded with the stdcall loader
+    (``ctypes.WinDLL``), elsewhere with ``ctypes.CDLL``.  Returns the
+    ``ctypes`` handle.  Streams made before keep their state and go on
+    with the new file.
+    """
+    global library
+    path = path or _default_path()
+    if sys.platform == "win32" and ctypes.sizeof(ctypes.c_void_p) == 4:
+        handle = ctypes.WinDLL(path)
+    else:
+        handle = ctypes.CDLL(path)
+    functions = Functions(handle)
+    library = functions
+    for bind in _binders:
+        bind(functions)
+    return handle
+
+
+def on_load(bind: Callable[[Functions], None]) -> None:
+    """Calls ``bind(functions)`` now and after every later :func:`load`."""
+    _binders.append(bind)
+    if library is None:
+        load()
+    else:
+        bind(library)
+
+
+def missing(name: str) -> Callable[..., NoReturn]:
+    """A stand-in for a function the loaded library file does not have."""
+
+    def call(*_: object) -> NoReturn:
+        raise NotImplementedError(f"the loaded library has no {name}")
+
+    return call
+
+
+def error_text() -> str:
+    """The calling thread's last error or warning report ('' if none)."""
+    function = library.vrax_error_text
+    size = function(None, 0)
+    if not size:
+        return ""
+    buffer = ctypes.create_string_buffer(size + 1)
+    function(buffer, size + 1)
+    return buffer.value.decode("ascii", "replace")
+
+
+def raise_status(status: int) -> NoReturn:
+    """Raises the exception of a failed call, with the library's report."""
+    exception = _EXCEPTIONS.get(status, RuntimeError)
+    text = error_text()
+    if not text:
+        text = ("the library could not obtain storage" if status == ENOMEM
+                else f"the library returned status {status}")
+    raise exception(text)
+
+
+def warn_text(stacklevel: int = 3) -> None:
+    """After a successful call: its warning report, if any, as a
+    :class:`LibraryWarning`."""
+    if library.vrax_error_text(None, 0):
+        warnings.warn(error_text(), LibraryWarning, stacklevel=stacklevel)

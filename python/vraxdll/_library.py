@@ -79,8 +79,8 @@ MODERN = {
 }
 
 # The sixteen exports: every argument by reference.  The export-list check
-# of the tests reads this table (through python/vraxdll.py, a link to this
-# file) against exports.txt.
+# of the tests reads this table and MODERN against exports.txt and the
+# headers.
 _PROTOTYPES = {
     "VRAXBETA": (_f, [_float_p, _float_p]),
     "VRAXCNVERR": (_f, [_short_p, _short_p, _float_p]),

@@ -7,8 +7,10 @@ exports.txt.  check_export_list.py [--root DIR] CHECK, where CHECK is
            table is declared in its header, with the table's argument bytes
            on the 32-bit stack (4 per pointer or 32-bit value, 8 per 64-bit
            value);
-  python   the prototypes of python/vraxdll.py give every export of
-           vraxdll.h the header's result and argument types, in order;
+  python   the prototypes of the Python package (python/vraxdll/_library.py)
+           give every export of vraxdll.h (table _PROTOTYPES) and of vrax.h
+           (table MODERN) the header's result and argument types, in order
+           (an untyped address, c_void_p, stands for any pointer);
   vba      include/VRAXDLL.bas declares every export of vraxdll.h in each of
            its two branches (PtrSafe under VBA7, plain otherwise) with the
            header's argument names, types and order, all ByRef, and result.
@@ -124,7 +126,8 @@ def ctypes_value(node, names):
         return names[node.id]
     if isinstance(node, ast.Attribute) and node.attr.startswith("c_"):
         return {"c_float": "float", "c_double": "double", "c_int16": "int16_t",
-                "c_int32": "int32_t", "c_int64": "int64_t"}[node.attr]
+                "c_int32": "int32_t", "c_int64": "int64_t", "c_uint64": "uint64_t",
+                "c_size_t": "size_t", "c_char_p": "char*", "c_void_p": "void*"}[node.attr]
     if isinstance(node, ast.Call) and getattr(node.func, "attr", None) == "POINTER":
         return ctypes_value(node.args[0], names) + "*"
     raise ValueError(f"cannot read the type expression {ast.unparse(node)}")
@@ -138,14 +141,19 @@ def ctypes_list(node, names):
     raise ValueError(f"cannot read the argument list {ast.unparse(node)}")
 
 
-def read_prototypes(binding_text):
-    """_PROTOTYPES of the binding as {name: (result, [argument types])}."""
+def read_prototypes(binding_text, table="_PROTOTYPES"):
+    """A table of prototypes of the binding as {name: (result, [argument types])}."""
     names, prototypes = {}, None
     for statement in ast.parse(binding_text).body:
+        # The binding's structure of a stream is the C vrax_stream.
+        if isinstance(statement, ast.ClassDef) and any(
+                isinstance(b, ast.Attribute) and b.attr == "Structure" for b in statement.bases):
+            names[statement.name] = "vrax_stream"
+            continue
         if not isinstance(statement, ast.Assign) or len(statement.targets) != 1:
             continue
         target, value = statement.targets[0], statement.value
-        if isinstance(target, ast.Name) and target.id == "_PROTOTYPES":
+        if isinstance(target, ast.Name) and target.id == table:
             prototypes = {}
             for key, entry in zip(value.keys, value.values):
                 result, arguments = entry.elts
@@ -162,27 +170,40 @@ def read_prototypes(binding_text):
             except (ValueError, KeyError):
                 pass
     if prototypes is None:
-        raise ValueError("the binding has no _PROTOTYPES table")
+        raise ValueError(f"the binding has no {table} table")
     return prototypes
 
 
-def check_python(table_text, header_text, binding_text):
+def same_type(binding, header):
+    return binding == header or (binding == "void*" and header.endswith("*"))
+
+
+def compare_prototypes(prototypes, declarations, header_name):
     problems = []
-    prototypes = read_prototypes(binding_text)
-    declarations = sixteen(table_text, header_text)
     for d in declarations:
         if d.name not in prototypes:
             problems.append(f"the binding has no prototype for {d.name}")
             continue
         result, arguments = prototypes[d.name]
         wanted = [type_ for type_, _ in d.params]
-        if result != d.result:
+        if not same_type(result, d.result):
             problems.append(f"{d.name}: the binding's result is {result}, the header's {d.result}")
-        if arguments != wanted:
+        if len(arguments) != len(wanted) or not all(map(same_type, arguments, wanted)):
             problems.append(f"{d.name}: the binding passes ({', '.join(arguments)}), "
                             f"the header declares ({', '.join(wanted)})")
     for name in sorted(set(prototypes) - {d.name for d in declarations}):
-        problems.append(f"the binding has a prototype for {name}, which vraxdll.h does not declare")
+        problems.append(f"the binding has a prototype for {name}, which {header_name} does not declare")
+    return problems
+
+
+def check_python(table_text, header_text, binding_text, modern_header_text=None):
+    problems = compare_prototypes(read_prototypes(binding_text), sixteen(table_text, header_text),
+                                  "vraxdll.h")
+    if modern_header_text is not None:
+        names = [row.name for row in read_table(table_text) if row.header == "vrax.h"]
+        declared = {d.name: d for d in read_declarations(modern_header_text)}
+        problems += compare_prototypes(read_prototypes(binding_text, "MODERN"),
+                                       [declared[n] for n in names if n in declared], "vrax.h")
     return problems
 
 
@@ -273,7 +294,8 @@ def main():
         headers = {p.name: p.read_text() for p in sorted((root / "include").glob("*.h"))}
         problems = check_headers(table, headers)
     elif args.check == "python":
-        problems = check_python(table, header, (root / "python" / "vraxdll.py").read_text())
+        problems = check_python(table, header, (root / "python" / "vraxdll" / "_library.py").read_text(),
+                                (root / "include" / "vrax.h").read_text())
     else:
         problems = check_vba(table, header, (root / "include" / "VRAXDLL.bas").read_text())
     for problem in problems:

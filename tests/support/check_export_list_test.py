@@ -11,7 +11,7 @@ FILES = {
     "table": ROOT / "exports.txt",
     "vraxdll.h": ROOT / "include" / "vraxdll.h",
     "vrax.h": ROOT / "include" / "vrax.h",
-    "binding": ROOT / "python" / "vraxdll.py",
+    "binding": ROOT / "python" / "vraxdll" / "_library.py",
     "bas": ROOT / "include" / "VRAXDLL.bas",
 }
 
@@ -20,7 +20,7 @@ def run(check_name, texts):
     if check_name == "headers":
         return check.check_headers(texts["table"], {"vraxdll.h": texts["vraxdll.h"], "vrax.h": texts["vrax.h"]})
     if check_name == "python":
-        return check.check_python(texts["table"], texts["vraxdll.h"], texts["binding"])
+        return check.check_python(texts["table"], texts["vraxdll.h"], texts["binding"], texts["vrax.h"])
     return check.check_vba(texts["table"], texts["vraxdll.h"], texts["bas"])
 
 
@@ -41,6 +41,12 @@ CASES = [
      "VRAXCNVERR: the binding passes"),
     ("prototype with the wrong result", "python", "binding",
      '"VRAXYESNO": (_i, [_float_p])', '"VRAXYESNO": (_f, [_float_p])', "VRAXYESNO: the binding's result"),
+    ("modern prototype with a 32-bit count", "python", "binding",
+     '"vrax_normal": (_i32, [_stream, _i64, _f, _f, _p])', '"vrax_normal": (_i32, [_stream, _i32, _f, _f, _p])',
+     "vrax_normal: the binding passes"),
+    ("modern prototype with a double for a float", "python", "binding",
+     '"vrax_histogram": (_i32, [_i64, _p, _i32, _f, _f, _p])', '"vrax_histogram": (_i32, [_i64, _p, _i32, _d, _d, _p])',
+     "vrax_histogram: the binding passes"),
     ("prototype missing", "python", "binding",
      '    "VRAXSORT": (None, [_short_p, _float_p, _float_p, _short_p]),\n', "", "no prototype for VRAXSORT"),
     ("VBA arguments swapped", "vba", "bas",

@@ -1,1 +1,0 @@
-vraxdll/_library.py

@@ -21,8 +21,7 @@ fi
 case " $* " in *" --help "*|*" -h "*) exec "$root/build/dist/native/bin/vraxsim" --help ;; esac
 
 echo "== vraxsim on the native library (libvraxdll.so)"
-# Standard input from /dev/null: a rank correlation of many iterations may
-# ask the console for a line, which must not hold up the job.
+# Standard input from /dev/null: the job reads nothing from the console.
 "$root/build/dist/native/bin/vraxsim" "$@" </dev/null >"$out/native.txt"
 cat "$out/native.txt"
 seed=$(sed -n 's/^seed \([0-9]*\).*/\1/p' "$out/native.txt")

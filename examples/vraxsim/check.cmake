@@ -3,8 +3,10 @@
 #                 EXPECTED and, with EXPECTED_SVG, the picture written by
 #                 --svg must equal that file byte for byte
 #   MODE=options  bad command lines fail with status 2 and their message;
-#                 --help succeeds; an SVG file that cannot be written fails
-#                 before the study runs
+#                 --help succeeds, also after the largest --iterations; an
+#                 SVG file that cannot be written fails before the study runs
+#   MODE=memory   a sample that cannot be obtained fails with its message
+#                 (native only: the run is limited to 256 MB of address space)
 #   MODE=clock    a run without --seed prints its clock seed, and a run with
 #                 that seed prints the same report
 string(REPLACE "|" ";" emulator "${EMULATOR}")
@@ -54,8 +56,8 @@ elseif(MODE STREQUAL "options")
     "seed zero|--seed,0|--seed must be a whole number from 1 to 2147483646 (got '0')"
     "seed too large|--seed=2147483647|--seed must be a whole number from 1 to 2147483646"
     "seed not a number|--seed,12x|--seed must be a whole number from 1 to 2147483646 (got '12x')"
-    "too few iterations|--iterations,99|--iterations must be a whole number from 100 to 32767 (got '99')"
-    "too many iterations|--iterations=32768|--iterations must be a whole number from 100 to 32767"
+    "too few iterations|--iterations,99|--iterations must be a whole number from 100 to 10000000 (got '99')"
+    "too many iterations|--iterations=10000001|--iterations must be a whole number from 100 to 10000000"
     "tolerance one|--tolerance,1|--tolerance must be a number above 0 and below 1 (got '1')"
     "tolerance not a number|--tolerance=abc|--tolerance must be a number above 0 and below 1"
     "empty file name|--svg=|--svg needs a file name"
@@ -79,11 +81,15 @@ elseif(MODE STREQUAL "options")
     endif()
   endforeach()
 
-  run_vraxsim(status out err --help)
-  string(FIND "${out}" "--iterations N  number of iterations, 100 to 32767 (default 5000)" at)
-  if(NOT status STREQUAL "0" OR at LESS 0)
-    message(FATAL_ERROR "--help: exit status ${status}, output:\n${out}")
-  endif()
+  # --help after an option stops before the study runs: the largest count
+  # is accepted without running it.
+  foreach(args "--help" "--iterations;10000000;--help")
+    run_vraxsim(status out err ${args})
+    string(FIND "${out}" "--iterations N  number of iterations, 100 to 10000000 (default 5000)" at)
+    if(NOT status STREQUAL "0" OR at LESS 0 OR NOT err STREQUAL "")
+      message(FATAL_ERROR "${args}: exit status ${status}, output:\n${out}${err}")
+    endif()
+  endforeach()
 
   # An SVG file that cannot be written fails before the study runs: status
   # 1, the message, and no report.
@@ -96,6 +102,17 @@ elseif(MODE STREQUAL "options")
     endif()
   endforeach()
   message(STATUS "bad options are refused with their messages")
+
+elseif(MODE STREQUAL "memory")
+  execute_process(COMMAND sh -c "ulimit -v 262144 && exec \"$0\" \"$@\"" ${PROGRAM}
+                          --seed 1 --iterations 10000000
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 300)
+  set(message "vraxsim: cannot obtain the 360000000 bytes of memory for 10000000 iterations\n")
+  if(NOT status STREQUAL "1" OR NOT err STREQUAL message OR NOT out STREQUAL "")
+    message(FATAL_ERROR "exit status ${status} (expected 1), standard error:\n${err}\n"
+                        "standard output (must be empty):\n${out}")
+  endif()
+  message(STATUS "a sample that cannot be obtained is refused with its message")
 
 elseif(MODE STREQUAL "clock")
   run_vraxsim(status first err --iterations 100)

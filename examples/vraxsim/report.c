@@ -13,7 +13,7 @@ int converged_from(const Results *results, float tolerance) {
   return i < results->checkpoints ? i : -1;
 }
 
-static const float *column_stat(const Results *results, int column) {
+static const double *column_stat(const Results *results, int column) {
   return results->stat + (size_t)column * STAT_ROWS;
 }
 
@@ -22,18 +22,25 @@ static void bar(FILE *out, char mark, double length) {
   for (i = 0; i < n; ++i) fputc(mark, out);
 }
 
+/* The width of a column of whole numbers up to `largest`, at least 6. */
+static int column_width(int64_t largest) {
+  int width = 1;
+  for (; largest >= 10; largest /= 10) ++width;
+  return width > 6 ? width : 6;
+}
+
 static void print_inputs(FILE *out, const Results *results) {
   int i;
   fprintf(out, "Inputs%-28s%-32s%12s%12s\n", "", "distribution", "mean", "sd");
   for (i = 0; i < INPUT_COUNT; ++i) {
-    const float *s = column_stat(results, i);
+    const double *s = column_stat(results, i);
     fprintf(out, "  %-32s%-32s%12.4f%12.4f\n", study_inputs[i].name, study_inputs[i].law,
             (double)s[STAT_MEAN], (double)s[STAT_SD]);
   }
 }
 
 static void print_statistics(FILE *out, const Results *results) {
-  const float *s = column_stat(results, COST_COLUMN);
+  const double *s = column_stat(results, COST_COLUMN);
   fprintf(out, "Project cost (thousands)\n");
   fprintf(out, "  %-34s%12.3f\n", "mean", (double)s[STAT_MEAN]);
   fprintf(out, "  %-34s%12.3f\n", "standard deviation", (double)s[STAT_SD]);
@@ -64,11 +71,12 @@ static void print_quantiles(FILE *out, const Results *results) {
 
 static void print_histogram(FILE *out, const Results *results) {
   const double width = ((double)results->hist_high - results->hist_low) / (results->classes - 2);
-  float largest = 0.0f;
-  int i;
+  int64_t largest = 0;
+  int i, count_width;
   for (i = 0; i < results->classes; ++i) {
     if (results->tally[i] > largest) largest = results->tally[i];
   }
+  count_width = column_width(largest);
   fprintf(out, "Histogram of the cost (class width %g)\n", width);
   for (i = 0; i < results->classes; ++i) {
     char label[48];
@@ -80,8 +88,8 @@ static void print_histogram(FILE *out, const Results *results) {
       snprintf(label, sizeof label, "%.1f - %.1f", results->hist_low + (i - 1) * width,
                results->hist_low + i * width);
     }
-    fprintf(out, "  %17s %6.0f |", label, (double)results->tally[i]);
-    bar(out, '#', largest > 0.0f ? BAR_WIDTH * (double)results->tally[i] / largest : 0.0);
+    fprintf(out, "  %17s %*.0f |", label, count_width, (double)results->tally[i]);
+    bar(out, '#', largest > 0 ? BAR_WIDTH * (double)results->tally[i] / (double)largest : 0.0);
     fprintf(out, "\n");
   }
 }
@@ -91,35 +99,35 @@ static void print_ranking(FILE *out, const Results *results) {
   fprintf(out, "Inputs ranked by rank correlation with the cost (Spearman)\n");
   for (rank = 1; rank <= INPUT_COUNT; ++rank) {
     const int k = INPUT_COUNT - rank; /* sorted by increasing size */
-    const float rho = results->rho_by_size[k];
-    fprintf(out, "  %d. %-32s%+8.4f ", rank, study_inputs[results->rho_order[k] - 1].name,
-            (double)rho);
-    bar(out, rho < 0.0f ? '-' : '+', BAR_WIDTH * fabs((double)rho));
+    const double rho = results->rho_by_size[k];
+    fprintf(out, "  %d. %-32s%+8.4f ", rank, study_inputs[results->rho_order[k]].name, rho);
+    bar(out, rho < 0.0 ? '-' : '+', BAR_WIDTH * fabs(rho));
     fprintf(out, "\n");
   }
 }
 
 static void print_convergence(FILE *out, const RunInfo *run, const Results *results) {
   const int from = converged_from(results, run->tolerance);
+  const int at_width = column_width(results->checkpoint_at[results->checkpoints - 1]);
   int i;
   fprintf(out,
           "Convergence: largest change of the sd, mean and P10/P25/P75/P90 of the cost\n"
           "since the previous checkpoint, in standard deviations (* above tolerance)\n");
   for (i = 0; i < results->checkpoints; ++i) {
-    fprintf(out, "  %6d %10.5f%s\n", results->checkpoint_at[i], (double)results->change[i],
+    fprintf(out, "  %*d %10.5f%s\n", at_width, (int)results->checkpoint_at[i], results->change[i],
             results->change[i] < run->tolerance ? "" : "  *");
   }
   if (from >= 0) {
     fprintf(out, "  below the tolerance %g from %d iterations on\n", (double)run->tolerance,
-            results->checkpoint_at[from]);
+            (int)results->checkpoint_at[from]);
   } else {
     fprintf(out, "  not below the tolerance %g at %d iterations: run more iterations\n",
-            (double)run->tolerance, results->checkpoint_at[results->checkpoints - 1]);
+            (double)run->tolerance, (int)results->checkpoint_at[results->checkpoints - 1]);
   }
 }
 
 void report_print(FILE *out, const RunInfo *run, const Sample *sample, const Results *results) {
-  fprintf(out, "vraxsim: project cost study, %d iterations\n", sample->iterations);
+  fprintf(out, "vraxsim: project cost study, %d iterations\n", (int)sample->iterations);
   fprintf(out, "seed %ld%s (repeat the run with --seed %ld)\n\n", (long)run->seed,
           run->clock_seed ? ", from the clock" : "", (long)run->seed);
   print_inputs(out, results);

@@ -4,8 +4,10 @@
    seed determines the whole run. */
 #include "study.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
+#include "vrax.h"
 #include "vraxdll.h"
 
 /* Parameters of the inputs: units are days, currency units per day or per
@@ -45,13 +47,15 @@ const StudyInput study_inputs[INPUT_COUNT] = {
   {"risk delay (days)", "yes/no(0.2) x geometric(0.1)"},
 };
 
-const float study_quantile_levels[QUANTILE_COUNT] = {
-  0.01f, 0.05f, 0.10f, 0.25f, 0.50f, 0.75f, 0.90f, 0.95f, 0.99f};
+const double study_quantile_levels[QUANTILE_COUNT] = {
+  0.01, 0.05, 0.10, 0.25, 0.50, 0.75, 0.90, 0.95, 0.99};
 
-int study_simulate(int16_t iterations, Sample *out) {
-  const int n = iterations;
+/* The draws stay one export call at a time in this order: a fill per input
+   would take the stream's values in another order and change the run. */
+int study_simulate(int32_t iterations, Sample *out) {
+  const int32_t n = iterations; /* COLUMN_COUNT * n stays below 2^31 */
   float *x = malloc(sizeof(float) * (size_t)n * COLUMN_COUNT);
-  int i;
+  int32_t i;
   out->iterations = iterations;
   out->sample = x;
   if (x == NULL) return 0;
@@ -114,52 +118,131 @@ static long multiples_below(double value, double width) {
   return whole;
 }
 
+/* Round classes over the middle 98 % of the cost, from its first and last
+   quantiles; the open classes at both ends take the tails. */
+static void choose_classes(Results *out) {
+  const double low_q = out->quantiles[0], high_q = out->quantiles[QUANTILE_COUNT - 1];
+  const double width = round_width(high_q - low_q);
+  const long first = multiples_below(low_q, width);
+  const long inner = multiples_below(high_q, width) + 1 - first;
+  out->classes = (int32_t)(inner + 2);
+  out->hist_low = (float)(first * width);
+  out->hist_high = (float)((first + inner) * width);
+}
+
 /* Convergence at up to twenty checkpoints spread evenly over the run, the
    first after a tenth of it: each compares the sample at the previous
-   checkpoint with the sample at this one. */
-static void check_convergence(const Sample *sample, Results *out) {
-  const int n = sample->iterations;
+   checkpoint with the sample at this one.  Returns the number of parts;
+   checkpoint k (2 to parts) is at n k / parts. */
+static int32_t checkpoint_parts(int32_t n) {
+  const int32_t parts = n / 25;
+  return parts < MAX_CHECKPOINTS ? parts : MAX_CHECKPOINTS;
+}
+
+/* Iterations at checkpoint k and those added since the one before
+   (n k <= 20 * 10^7 stays below 2^31). */
+static int32_t checkpoint_at(int32_t n, int32_t k, int32_t parts, int32_t *added) {
+  const int32_t at = n * k / parts;
+  *added = at - n * (k - 1) / parts;
+  return at;
+}
+
+/* The sixteen exports' reductions, in single precision. */
+static void reduce_with_exports(const Sample *sample, Results *out) {
+  const int16_t n = (int16_t)sample->iterations;
+  const int16_t columns = COLUMN_COUNT, levels = QUANTILE_COUNT, inputs = INPUT_COUNT;
   const float *cost = sample->sample + (size_t)COST_COLUMN * n;
-  int parts = n / 25, k;
-  if (parts > MAX_CHECKPOINTS) parts = MAX_CHECKPOINTS;
+  const int32_t parts = checkpoint_parts(n);
+  float stat[STAT_ROWS * COLUMN_COUNT] = {0.0f}, p[QUANTILE_COUNT], q[QUANTILE_COUNT];
+  float marks[MAX_CLASSES], tally[MAX_CLASSES], rho[INPUT_COUNT], by_size[INPUT_COUNT];
+  int16_t classes, order[INPUT_COUNT];
+  int32_t i, k;
+
+  VRAXSTAT(&n, &columns, sample->sample, &n, stat);
+  for (i = 0; i < STAT_ROWS * COLUMN_COUNT; ++i) out->stat[i] = stat[i];
+  for (i = 0; i < QUANTILE_COUNT; ++i) p[i] = (float)study_quantile_levels[i];
+  VRAXQTIL(&n, cost, &levels, p, q);
+  for (i = 0; i < QUANTILE_COUNT; ++i) out->quantiles[i] = q[i];
+
+  choose_classes(out);
+  classes = (int16_t)out->classes;
+  VRAXHIST(&n, cost, &out->hist_low, &out->hist_high, &classes, marks, tally);
+  for (i = 0; i < out->classes; ++i) out->tally[i] = (int64_t)tally[i];
+
+  for (i = 0; i < INPUT_COUNT; ++i) rho[i] = VRAXSPEAR(&n, sample->sample + (size_t)i * n, cost);
+  VRAXSORT(&inputs, rho, by_size, order);
+  for (i = 0; i < INPUT_COUNT; ++i) {
+    out->rho[i] = rho[i];
+    out->rho_by_size[i] = by_size[i];
+    out->rho_order[i] = order[i] - 1;
+  }
+
   out->checkpoints = 0;
   for (k = 2; k <= parts; ++k) {
-    const int16_t at = (int16_t)(n * k / parts);
-    const int16_t added = (int16_t)(at - n * (k - 1) / parts);
+    int32_t added;
+    const int16_t at = (int16_t)checkpoint_at(n, k, parts, &added), m = (int16_t)added;
     out->checkpoint_at[out->checkpoints] = at;
-    out->change[out->checkpoints] = VRAXCNVERR(&added, &at, cost);
+    out->change[out->checkpoints] = VRAXCNVERR(&m, &at, cost);
     ++out->checkpoints;
   }
 }
 
-void study_reduce(const Sample *sample, Results *out) {
-  const int16_t n = sample->iterations;
-  const int16_t columns = COLUMN_COUNT, levels = QUANTILE_COUNT;
-  const int16_t inputs = INPUT_COUNT;
+/* Returns 1 for VRAX_OK; else prints the library's report of the failed
+   call and returns 0. */
+static int succeeded(int32_t status) {
+  char report[1024];
+  if (status == VRAX_OK) return 1;
+  vrax_error_text(report, sizeof report);
+  fprintf(stderr, "vraxsim: a reduction failed with status %d:%s\n", (int)status, report);
+  return 0;
+}
+
+/* The reductions of vrax.h: any count, in double precision. */
+static int reduce_with_modern(const Sample *sample, Results *out) {
+  const int32_t n = sample->iterations;
   const float *cost = sample->sample + (size_t)COST_COLUMN * n;
-  double width, low_q, high_q;
-  long first, inner;
-  int i;
+  const int32_t parts = checkpoint_parts(n);
+  int32_t i, k;
 
-  VRAXSTAT(&n, &columns, sample->sample, &n, out->stat);
-  VRAXQTIL(&n, cost, &levels, study_quantile_levels, out->quantiles);
+  if (!succeeded(vrax_statistics(n, COLUMN_COUNT, sample->sample, n, 95.0, out->stat)) ||
+      !succeeded(vrax_quantiles(n, cost, QUANTILE_COUNT, study_quantile_levels, out->quantiles))) {
+    return 0;
+  }
 
-  /* Round classes over the middle 98 % of the cost; the open classes at
-     both ends take the tails. */
-  low_q = out->quantiles[0];
-  high_q = out->quantiles[QUANTILE_COUNT - 1];
-  width = round_width(high_q - low_q);
-  first = multiples_below(low_q, width);
-  inner = multiples_below(high_q, width) + 1 - first;
-  out->classes = (int16_t)(inner + 2);
-  out->hist_low = (float)(first * width);
-  out->hist_high = (float)((first + inner) * width);
-  VRAXHIST(&n, cost, &out->hist_low, &out->hist_high, &out->classes, out->marks, out->tally);
+  choose_classes(out);
+  if (!succeeded(vrax_histogram(n, cost, out->classes, out->hist_low, out->hist_high,
+                                out->tally))) {
+    return 0;
+  }
 
   for (i = 0; i < INPUT_COUNT; ++i) {
-    out->rho[i] = VRAXSPEAR(&n, sample->sample + (size_t)i * n, cost);
+    if (!succeeded(vrax_spearman(n, sample->sample + (size_t)i * n, cost, &out->rho[i]))) return 0;
   }
-  VRAXSORT(&inputs, out->rho, out->rho_by_size, out->rho_order);
+  if (!succeeded(vrax_sort_f64(INPUT_COUNT, out->rho, out->rho_by_size, out->rho_order))) return 0;
 
-  check_convergence(sample, out);
+  out->checkpoints = 0;
+  for (k = 2; k <= parts; ++k) {
+    int32_t added;
+    const int32_t at = checkpoint_at(n, k, parts, &added);
+    out->checkpoint_at[out->checkpoints] = at;
+    if (!succeeded(vrax_convergence(added, at, cost, &out->change[out->checkpoints]))) return 0;
+    ++out->checkpoints;
+  }
+  return 1;
+}
+
+int study_reduce(const Sample *sample, Results *out) {
+  /* Runs whose counts the exports take (up to 32767) are reduced by the
+     exports, so that their reports stay what they always were.  The double
+     precision of vrax.h prints other digits: over 300 seeds at each of 100,
+     1000, 5000, 20000 and 32767 iterations, the inputs' means or sds in
+     nearly every report, the cost's statistics in 11 to 87 % of them and
+     the convergence table in 9 to 46 %, whether or not its results are
+     rounded to REAL first, since the exports' REAL results are off by
+     several units in the last place.  Longer runs are reduced by vrax.h. */
+  if (sample->iterations <= EXPORT_MAX_COUNT) {
+    reduce_with_exports(sample, out);
+    return 1;
+  }
+  return reduce_with_modern(sample, out);
 }

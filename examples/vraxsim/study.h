@@ -14,7 +14,8 @@ enum {
   MAX_CLASSES = 15,              /* histogram: an open class at each end, 13 between */
   MAX_CHECKPOINTS = 20,
   MIN_ITERATIONS = 100,
-  MAX_ITERATIONS = 32767         /* counts reach the library as 16-bit integers */
+  MAX_ITERATIONS = 10000000,
+  EXPORT_MAX_COUNT = 32767       /* the sixteen exports take 16-bit counts */
 };
 
 /* Rows of a statistics column (0-based here). */
@@ -30,33 +31,37 @@ typedef struct {
 } StudyInput;
 
 extern const StudyInput study_inputs[INPUT_COUNT];
-extern const float study_quantile_levels[QUANTILE_COUNT];
+extern const double study_quantile_levels[QUANTILE_COUNT];
 
 typedef struct {
-  int16_t iterations;
+  int32_t iterations;
   float *sample;      /* COLUMN_COUNT columns of `iterations` rows, column-major */
 } Sample;
 
+/* The results of either interface's reductions, held as double (the
+   exports' REAL results converted exactly). */
 typedef struct {
-  float stat[STAT_ROWS * COLUMN_COUNT];  /* column J: statistics of column J */
-  float quantiles[QUANTILE_COUNT];
-  int16_t classes;                       /* histogram classes, open ends included */
+  double stat[STAT_ROWS * COLUMN_COUNT]; /* column J: statistics of column J */
+  double quantiles[QUANTILE_COUNT];
+  int32_t classes;                       /* histogram classes, open ends included */
   float hist_low, hist_high;             /* limits of the inner classes */
-  float marks[MAX_CLASSES], tally[MAX_CLASSES];
-  float rho[INPUT_COUNT];                /* rank correlation of input I with the cost */
-  float rho_by_size[INPUT_COUNT];        /* rho ordered by increasing absolute value */
-  int16_t rho_order[INPUT_COUNT];        /* rho_by_size[I] = rho[rho_order[I] - 1] */
-  int checkpoints;                       /* the first after a tenth of the run */
-  int16_t checkpoint_at[MAX_CHECKPOINTS];
-  float change[MAX_CHECKPOINTS];         /* convergence measure at each checkpoint */
+  int64_t tally[MAX_CLASSES];            /* iterations in each class */
+  double rho[INPUT_COUNT];               /* rank correlation of input I with the cost */
+  double rho_by_size[INPUT_COUNT];       /* rho ordered by increasing absolute value */
+  int64_t rho_order[INPUT_COUNT];        /* rho_by_size[I] = rho[rho_order[I]] */
+  int32_t checkpoints;                   /* the first after a tenth of the run */
+  int32_t checkpoint_at[MAX_CHECKPOINTS];
+  double change[MAX_CHECKPOINTS];        /* convergence measure at each checkpoint */
 } Results;
 
 /* Draws `iterations` rows of inputs and their cost from the stream as it
    stands; returns 0 when the storage cannot be obtained. */
-int study_simulate(int16_t iterations, Sample *out);
+int study_simulate(int32_t iterations, Sample *out);
 void study_release(Sample *sample);
 /* Reduces a simulated sample: statistics of every column, quantiles, the
-   histogram and the convergence of the cost, and the rank correlations. */
-void study_reduce(const Sample *sample, Results *out);
+   histogram and the convergence of the cost, and the rank correlations.
+   Returns 0, after printing the library's report to standard error, when a
+   reduction fails. */
+int study_reduce(const Sample *sample, Results *out);
 
 #endif

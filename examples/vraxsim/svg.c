@@ -57,11 +57,11 @@ static void y_ticks(FILE *out, const Frame *f, const char *format) {
 
 static void histogram(FILE *out, const Results *r, double top) {
   const double width = ((double)r->hist_high - r->hist_low) / (r->classes - 2);
-  float largest = 1.0f;
+  double largest = 1.0;
   Frame f;
   int i;
   for (i = 0; i < r->classes; ++i) {
-    if (r->tally[i] > largest) largest = r->tally[i];
+    if ((double)r->tally[i] > largest) largest = (double)r->tally[i];
   }
   f.x0 = r->hist_low - width;
   f.x1 = r->hist_high + width;
@@ -77,8 +77,8 @@ static void histogram(FILE *out, const Results *r, double top) {
     fprintf(out,
             "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
             "stroke=\"#fff\"/>\n",
-            px(&f, a), py(&f, r->tally[i]), px(&f, a + width) - px(&f, a),
-            py(&f, 0.0) - py(&f, r->tally[i]), open ? "#9fb7d6" : "#3f6fae");
+            px(&f, a), py(&f, (double)r->tally[i]), px(&f, a + width) - px(&f, a),
+            py(&f, 0.0) - py(&f, (double)r->tally[i]), open ? "#9fb7d6" : "#3f6fae");
   }
   for (i = 0; i <= r->classes - 2; i += 2) {
     const double v = r->hist_low + i * width;
@@ -142,7 +142,7 @@ int svg_write(FILE *out, const RunInfo *run, const Sample *sample, const Results
           "font-family=\"sans-serif\" font-size=\"12\">\n"
           "<rect width=\"100%%\" height=\"100%%\" fill=\"#fff\"/>\n"
           "<text x=\"%d\" y=\"20\" font-size=\"13\">vraxsim, %d iterations, seed %ld</text>\n",
-          WIDTH, 2 * PANEL + 20, LEFT, sample->iterations, (long)run->seed);
+          WIDTH, 2 * PANEL + 20, LEFT, (int)sample->iterations, (long)run->seed);
   histogram(out, results, 20.0);
   convergence(out, run, sample, results, 20.0 + PANEL);
   fprintf(out, "</svg>\n");

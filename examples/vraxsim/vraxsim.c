@@ -1,6 +1,8 @@
-/* vraxsim: a Monte-Carlo study of a project's cost, built on the library's
-   sixteen exports only.  Options are read, the stream seeded, the inputs
-   drawn, the cost reduced, and the report printed. */
+/* vraxsim: a Monte-Carlo study of a project's cost.  The inputs are drawn
+   with the library's sixteen exports; the cost is reduced by the exports up
+   to their 16-bit counts and by the modern interface (vrax.h) beyond.
+   Options are read, the stream seeded, the inputs drawn, the cost reduced,
+   and the report printed. */
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,20 +25,17 @@ static const char help[] =
     "\n"
     "  --seed N        start the random stream from N (1 to 2147483646);\n"
     "                  without it the seed comes from the clock and is printed\n"
-    "  --iterations N  number of iterations, 100 to 32767 (default 5000)\n"
+    "  --iterations N  number of iterations, 100 to 10000000 (default 5000)\n"
     "  --tolerance X   convergence tolerance in standard deviations, above 0 and\n"
     "                  below 1 (default 0.02)\n"
     "  --svg FILE      also write the histogram and the convergence curve as SVG\n"
     "  --help          print this text\n"
     "\n"
-    "The same seed and the same iterations give the same report on every build.\n"
-    "With many iterations a rank correlation near 0 can make the library write a\n"
-    "note about its continued fraction and wait for one line of input: give the\n"
-    "program no console input (</dev/null) where it must not wait.\n";
+    "The same seed and the same iterations give the same report on every build.\n";
 
 typedef struct {
   int32_t seed;        /* 0: take the seed from the clock */
-  int16_t iterations;
+  int32_t iterations;
   float tolerance;
   const char *svg;
 } Options;
@@ -111,9 +110,9 @@ static int parse(int argc, char **argv, Options *o) {
     } else if (strcmp(name, "--iterations") == 0) {
       long v;
       if (!whole(value, MIN_ITERATIONS, MAX_ITERATIONS, &v)) {
-        return fail("--iterations must be a whole number from 100 to 32767", value);
+        return fail("--iterations must be a whole number from 100 to 10000000", value);
       }
-      o->iterations = (int16_t)v;
+      o->iterations = (int32_t)v;
     } else if (strcmp(name, "--tolerance") == 0) {
       double v;
       if (!fraction(value, &v)) return fail("--tolerance must be a number above 0 and below 1", value);
@@ -150,12 +149,17 @@ int main(int argc, char **argv) {
   run.tolerance = options.tolerance;
 
   if (!study_simulate(options.iterations, &sample)) {
-    fprintf(stderr, "vraxsim: not enough memory for %d iterations\n", options.iterations);
+    fprintf(stderr, "vraxsim: cannot obtain the %.0f bytes of memory for %d iterations\n",
+            (double)sizeof(float) * COLUMN_COUNT * options.iterations, (int)options.iterations);
     if (svg != NULL) fclose(svg);
     return 1;
   }
   run.final_state = VRAXGETSEED();
-  study_reduce(&sample, &results);
+  if (!study_reduce(&sample, &results)) {
+    study_release(&sample);
+    if (svg != NULL) fclose(svg);
+    return 1;
+  }
   report_print(stdout, &run, &sample, &results);
   if (svg != NULL && !svg_write(svg, &run, &sample, &results)) {
     fprintf(stderr, "vraxsim: cannot write %s: %s\n", options.svg, strerror(errno));

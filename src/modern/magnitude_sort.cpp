@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "modern/entry.h"
+#include "modern/radix_sort.h"
 #include "modern/reduction.h"
 #include "platform/work_array.h"
 #include "vrax.h"
@@ -23,6 +24,8 @@ namespace {
 // float: the 31 magnitude bits over a 32-bit index in one word.
 struct FloatKeys {
   using Key = std::uint64_t;
+  static constexpr int kMagnitudeBits = 31;
+  static std::uint64_t magnitude(Key k) { return k >> 32; }
   static Key key(float v, std::uint32_t index) {
     std::uint32_t magnitude = std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFu;
     if (magnitude > 0x7F800000u) magnitude = 0x7FFFFFFFu;  // every NaN alike
@@ -33,6 +36,7 @@ struct FloatKeys {
 
 // double: the 63 magnitude bits and the index side by side.
 struct DoubleKeys {
+  static constexpr int kMagnitudeBits = 63;
   struct Key {
     std::uint64_t magnitude;
     std::uint32_t index;
@@ -46,7 +50,12 @@ struct DoubleKeys {
     return {magnitude, index};
   }
   static std::uint32_t index(const Key& k) { return k.index; }
+  static std::uint64_t magnitude(const Key& k) { return k.magnitude; }
 };
+
+// Below this many values a comparison sort is quicker than the radix sort's
+// passes over its counts.
+constexpr std::int32_t kLeastForRadix = 4096;
 
 template <class T, class Keys>
 std::int32_t sort_entry(const char* routine, std::int64_t n, const T* x, T* sorted, std::int64_t* perm) {
@@ -60,10 +69,22 @@ std::int32_t sort_entry(const char* routine, std::int64_t n, const T* x, T* sort
     platform::WorkArray<typename Keys::Key> keys(count);
     // Sorting in place: the values are read from a copy.
     platform::WorkArray<T> copy(sorted == x ? count : 0);
-    if (!keys.obtained() || !copy.obtained()) return r.refused_storage("n", n);
+    const bool radix = count >= kLeastForRadix;
+    platform::WorkArray<typename Keys::Key> scratch(radix ? count : 0);
+    platform::WorkArray<std::uint32_t> counts(
+        radix ? static_cast<std::int32_t>(radix_counts_size(Keys::kMagnitudeBits)) : 0);
+    if (!keys.obtained() || !copy.obtained() || !scratch.obtained() || !counts.obtained())
+      return r.refused_storage("n", n);
     typename Keys::Key* k = keys.data();
     for (std::int32_t i = 0; i < count; ++i) k[i] = Keys::key(x[i], static_cast<std::uint32_t>(i));
-    std::sort(k, k + count);
+    // The keys are made in index order and the radix sort is stable, so
+    // sorting by the magnitude alone gives the order of the whole keys.
+    if (radix) {
+      k = radix_sort(k, scratch.data(), static_cast<std::size_t>(count), Keys::kMagnitudeBits, counts.data(),
+                     [](const typename Keys::Key& key) { return Keys::magnitude(key); });
+    } else {
+      std::sort(k, k + count);
+    }
     const T* values = x;
     if (sorted == x) {
       std::memcpy(copy.data(), x, sizeof(T) * static_cast<std::size_t>(count));

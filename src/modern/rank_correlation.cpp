@@ -19,6 +19,7 @@
 
 #include "modern/entry.h"
 #include "modern/exact_arithmetic.h"
+#include "modern/radix_sort.h"
 #include "modern/reduction.h"
 #include "platform/work_array.h"
 #include "vrax.h"
@@ -32,6 +33,7 @@ using exact::UInt128;
 // with the pair's index beside them.
 struct FloatRanks {
   using Key = std::uint64_t;
+  static constexpr int kValueBits = 32;
   static Key key(float v, std::uint32_t index) {
     const std::uint32_t b = std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v);
     const std::uint32_t ordered = (b & 0x80000000u) != 0 ? ~b : b | 0x80000000u;
@@ -42,6 +44,7 @@ struct FloatRanks {
 };
 
 struct DoubleRanks {
+  static constexpr int kValueBits = 64;
   struct Key {
     std::uint64_t ordered;
     std::uint32_t index;
@@ -55,11 +58,25 @@ struct DoubleRanks {
   static std::uint32_t index(const Key& k) { return k.index; }
 };
 
-// Sorts the keys and calls group(first, end, twice_midrank) for each group
-// of equal values, positions [first, end) from 0; returns the tie sum.
+// Below this many pairs a comparison sort is quicker than the radix sort's
+// passes over its counts.
+constexpr std::uint32_t kLeastForRadix = 4096;
+
+// Sorts the keys (into k or into scratch: `sorted` is set to the one that
+// holds them) and calls group(first, end, twice_midrank) for each group of
+// equal values, positions [first, end) from 0; returns the tie sum.  Keys
+// are made in index order, and the radix sort is stable, so both sorts give
+// equal values in index order.
 template <class Ranks, class Group>
-UInt128 rank_groups(typename Ranks::Key* k, std::uint32_t m, Group&& group) {
-  std::sort(k, k + m);
+UInt128 rank_groups(typename Ranks::Key* k, typename Ranks::Key* scratch, std::uint32_t* counts,
+                    std::uint32_t m, typename Ranks::Key*& sorted, Group&& group) {
+  if (m < kLeastForRadix) {
+    std::sort(k, k + m);
+  } else {
+    k = radix_sort(k, scratch, m, Ranks::kValueBits, counts,
+                   [](const typename Ranks::Key& key) { return Ranks::value(key); });
+  }
+  sorted = k;
   UInt128 ties;
   std::uint32_t first = 0;
   while (first < m) {
@@ -91,7 +108,11 @@ std::int32_t spearman_entry(const char* routine, std::int64_t n, const T* x, con
     const auto m = static_cast<std::uint32_t>(pairs);
     platform::WorkArray<typename Ranks::Key> kx(static_cast<std::int32_t>(m)), ky(static_cast<std::int32_t>(m));
     platform::WorkArray<std::uint32_t> rank_x(static_cast<std::int32_t>(m));
-    if (!kx.obtained() || !ky.obtained() || !rank_x.obtained()) return r.refused_storage("n", n);
+    const bool radix = m >= kLeastForRadix;
+    platform::WorkArray<typename Ranks::Key> scratch(radix ? static_cast<std::int32_t>(m) : 0);
+    platform::WorkArray<std::uint32_t> counts(radix ? static_cast<std::int32_t>(radix_counts_size(Ranks::kValueBits)) : 0);
+    if (!kx.obtained() || !ky.obtained() || !rank_x.obtained() || !scratch.obtained() || !counts.obtained())
+      return r.refused_storage("n", n);
     std::uint32_t k = 0;
     for (std::int64_t i = 0; i < n; ++i) {
       if (!(x[i] == x[i] && y[i] == y[i])) continue;
@@ -102,13 +123,17 @@ std::int32_t spearman_entry(const char* routine, std::int64_t n, const T* x, con
     // Twice the midrank of x of every pair, then the sum of the squared
     // differences 4 D as y's groups are met.
     std::uint32_t* rx = rank_x.data();
-    const UInt128 sf = rank_groups<Ranks>(kx.data(), m, [&](std::uint32_t first, std::uint32_t end, std::uint64_t r2) {
-      for (std::uint32_t i = first; i < end; ++i) rx[Ranks::index(kx.data()[i])] = static_cast<std::uint32_t>(r2);
+    typename Ranks::Key* sx = nullptr;
+    const UInt128 sf = rank_groups<Ranks>(kx.data(), scratch.data(), counts.data(), m, sx,
+                                          [&](std::uint32_t first, std::uint32_t end, std::uint64_t r2) {
+      for (std::uint32_t i = first; i < end; ++i) rx[Ranks::index(sx[i])] = static_cast<std::uint32_t>(r2);
     });
     UInt128 d4;
-    const UInt128 sg = rank_groups<Ranks>(ky.data(), m, [&](std::uint32_t first, std::uint32_t end, std::uint64_t r2) {
+    typename Ranks::Key* sy = nullptr;
+    const UInt128 sg = rank_groups<Ranks>(ky.data(), scratch.data(), counts.data(), m, sy,
+                                          [&](std::uint32_t first, std::uint32_t end, std::uint64_t r2) {
       for (std::uint32_t i = first; i < end; ++i) {
-        const std::uint64_t a = rx[Ranks::index(ky.data()[i])];
+        const std::uint64_t a = rx[Ranks::index(sy[i])];
         const std::uint64_t d = a > r2 ? a - r2 : r2 - a;  // below 2^32
         d4 += UInt128{0, d * d};
       }

@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 
+#include "core/real.h"
 #include "errors/errors.h"
 #include "errors/message_format.h"
 #include "errors/report_capture.h"
@@ -121,9 +122,11 @@ class FinalStage {
   FinalStage(std::int32_t nvar, double n, double confidence, StatColumn* stat)
       : nvar_(nvar), n_(n), confidence_(confidence), stat_(stat) {
     const double a = (100.0 - confidence) / 200.0;
-    lower_tail_ = static_cast<float>(a);
-    upper_tail_ = static_cast<float>(1.0 - a);
-    df_ = static_cast<float>(n - 1.0);
+    // The probabilities and degrees of freedom of the t and chi-square
+    // routines, held as REAL as the exports hold them.
+    lower_tail_ = detail::held(a);
+    upper_tail_ = detail::held(1.0 - a);
+    df_ = detail::held(n - 1.0);
   }
 
   void run() {

@@ -21,6 +21,11 @@ namespace {
 
 constexpr double kShift = 0x1.8p52;  // adding it rounds to an integer, read from the low bits
 constexpr int kMask = (1 << kExpTableBits) - 1;
+constexpr std::uint32_t kHighTiny = 0x3CB00000U;  // high word of 2^-52
+constexpr std::uint32_t kHigh512 = 0x40800000U;   // high word of 512
+
+// The common case 2^-52 <= |x| < 512, from the high word of |x|.
+inline bool ordinary(double x) { return (high_word(x) & 0x7FFFFFFFU) - kHighTiny < kHigh512 - kHighTiny; }
 
 // e^(x + xlo) = 2^scale (s + c) with s + c in [0.998, 1.998], c the small
 // part; for |x| < 746 and |xlo| <= 2^-43.
@@ -68,9 +73,24 @@ inline Unscaled unscaled_exp(double x, double xlo) {
   return (z - 1.0) * 0x1p-1022;
 }
 
-// exp(x + xlo) for |x| >= 512, infinities and NaN.
-[[gnu::noinline]] double exp_large(double x, double xlo) {
+// e^x for x + xlo with |x| < 2^-52: 1 + x + x^2/2 (x^3/6 is below 2^-157)
+// lies between the doubles next to 1, and which of them is nearest is
+// decided by comparing x + xlo + x^2/2 with the three midpoints 2^-53,
+// -2^-54 and -3 2^-54.  x - midpoint is exact (Sterbenz's lemma) where the
+// comparison is close, so that x^2/2 is not lost in rounding (the general
+// path would round 1 + 2^-53 to even, to 1, though e^(2^-53) is above it).
+inline double exp_tiny(double x, double xlo) {
+  const double t = 0.5 * x * x;
+  auto above = [&](double midpoint) { return ((x - midpoint) + xlo) + t; };
+  if (x >= 0.0) return above(0x1p-53) > 0.0 ? 1.0 + 0x1p-52 : 1.0;
+  if (above(-0x1p-54) >= 0.0) return 1.0;
+  return above(-0x1.8p-53) > 0.0 ? 1.0 - 0x1p-53 : 1.0 - 0x1p-52;
+}
+
+// exp(x + xlo) for |x| < 2^-52 and |x| >= 512, infinities and NaN.
+[[gnu::noinline]] double exp_special(double x, double xlo) {
   if (x != x) return x + x;
+  if ((high_word(x) & 0x7FFFFFFFU) < kHighTiny) return exp_tiny(x, xlo);
   if (x > 709.8) return x * 0x1p1023;                    // +Inf, raising overflow
   if (x < -746.0) return 0x1p-1000 * (0x1p-1000 / -x);  // +0, raising underflow
   const Unscaled u = unscaled_exp(x, xlo);
@@ -78,12 +98,10 @@ inline Unscaled unscaled_exp(double x, double xlo) {
   return scaled_at_the_edges(u);
 }
 
-constexpr std::uint32_t kHigh512 = 0x40800000U;  // high word of 512
-
 }  // namespace
 
 double exp_two_part(double hi, double lo) {
-  if ((high_word(hi) & 0x7FFFFFFFU) >= kHigh512) return exp_large(hi, lo);
+  if (!ordinary(hi)) return exp_special(hi, lo);
   const Unscaled u = unscaled_exp(hi, lo);
   return (u.s + u.c) * power_of_two(u.scale);
 }
@@ -92,7 +110,7 @@ double exp_two_part(double hi, double lo) {
 
 double exp(double x) {
   using namespace detail;
-  if ((high_word(x) & 0x7FFFFFFFU) >= kHigh512) return exp_large(x, 0.0);
+  if (!ordinary(x)) return exp_special(x, 0.0);
   const Unscaled u = unscaled_exp(x, 0.0);
   return (u.s + u.c) * power_of_two(u.scale);
 }

@@ -64,8 +64,14 @@ const Unary kUnary[] = {
     {"exp", exp, -1000.0, 0.0},
     {"exp", exp, kMin, 1.0},
     {"exp", exp, -kMin, 1.0},
+    // e^x next to 1: 1 + x exactly halfway, and x^2/2 > 0 decides
     {"exp", exp, 0x1p-54, 1.0},
-    {"exp", exp, -0x1p-54, 1.0},  // 1 - 2^-54 + 2^-109 rounds up
+    {"exp", exp, 0x1p-53, 0x1.0000000000001p0},
+    {"exp", exp, -0x1p-54, 1.0},
+    {"exp", exp, -0x1.0000000000001p-54, 0x1.fffffffffffffp-1},
+    {"exp", exp, -0x1.8p-53, 0x1.fffffffffffffp-1},
+    {"exp", exp, -0x1.8000000000001p-53, 0x1.ffffffffffffep-1},
+    {"exp", exp, 0x1.8p-52, 0x1.0000000000002p0},
     {"exp", exp, 1.0, 0x1.5bf0a8b145769p+1},
     {"exp", exp, 0x1.62e42fefa39efp-1, 2.0},  // ln2 rounded
     {"log", log, 1.0, 0.0},

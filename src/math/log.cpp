@@ -10,8 +10,10 @@
 // bits), so (z - F) inv is exact, and r = (z - F) inv + (F inv - 1) fits in
 // 53 bits (the table generator checks both).  e ln2_hi - log(inv)_hi is exact (multiples of 2^-42) and Fast2Sum
 // catches the rounding of its sum with r; what is left is below 2^-16
-// relative, and the sum before the last rounding carries about 64 bits (70
-// next to x = 1, where log x is small: see log_near_one).
+// relative, and the sum before the last rounding carries about 64 bits
+// where |log x| > 2^-6.  Next to x = 1 (see log_near_one) the head of
+// -r^2/2, formed exactly from a 26-bit head of r, joins through another
+// Fast2Sum, and a longer polynomial follows: about 70 bits.
 #include "math/log.h"
 
 #include <cstdint>
@@ -35,21 +37,12 @@ inline double combine(const LogPieces& t) {
   return s + ((e + t.lo) + p);
 }
 
-// log x for x in [1 - 2^-9, 1 + 2^-8): x - 1 = r exactly, and log x = r +
-// log1p(r) - r is small, so the rounding of r^2/2 would be up to 2^-61
-// relative.  The head of -r^2/2 is formed exactly from a 26-bit head of r
-// and joins r through Fast2Sum: about 70 bits.
+// log x for x in [1 - 2^-6, 1 + 2^-6), where |log x| < 2^-6 is small
+// beside r: the rounding of r^2/2 would be up to 2^-61 relative.
 [[gnu::noinline]] double log_near_one(const LogPieces& t) {
-  const double r = t.r;
-  const double rh = head(r);
-  const double qh = (rh * rh) * -0.5;  // exact
-  const double qm = ((r - rh) * (r + rh)) * -0.5;
-  double s, e;
-  fast_two_sum(r, qh, s, e);
-  const double r2 = r * r, r4 = r2 * r2;
-  const double p = (r2 * r) * (((kLogFinePoly[0] + kLogFinePoly[1] * r) + r2 * (kLogFinePoly[2] + kLogFinePoly[3] * r)) +
-                               r4 * (kLogFinePoly[4] + kLogFinePoly[5] * r));
-  return s + ((e + qm) + p);
+  double hi, lo;
+  fine_log(t, hi, lo);
+  return hi + lo;
 }
 
 // NaN, +Inf, zeros, negative numbers and subnormals.  The results of the
@@ -72,8 +65,8 @@ double log(double x) {
   // Positive normal finite x: the exponent field in [1, 0x7FE] and no sign.
   if (bits_of(x) - 0x0010000000000000ULL >= 0x7FE0000000000000ULL) return log_special(x);
   const LogPieces t = log_pieces(x);
-  // x in [1 - 2^-9, 1 + 2^-8), the two subintervals where l = 0 and lo = 0.
-  if (high_word(x) - 0x3FEFF000U < 0x2000U) [[unlikely]]
+  // x in [1 - 2^-6, 1 + 2^-6).
+  if (high_word(x) - 0x3FEF8000U < 0xC000U) [[unlikely]]
     return log_near_one(t);
   return combine(t);
 }

@@ -1,6 +1,5 @@
-// pow(x, y) = exp(y log x).  log x is formed as in log (the same reduction)
-// but carried to about 70 bits: the head of -r^2/2 is formed exactly from a
-// 26-bit head of r and joins through Fast2Sum, and the polynomial is longer.
+// pow(x, y) = exp(y log x).  log x is formed as in log next to 1 (the same
+// reduction, carried to about 70 bits: fine_log).
 // The product with y is exact for the 26-bit head H of log x (y split in two
 // parts of 26 and 27 bits, each product with H exact), and y times the rest
 // is added; then exp of the two-part product, with the accuracy of exp.
@@ -33,19 +32,8 @@ int integer_kind(double y) {
 // x^y from the pieces of log x, for y finite with 2^-900 < |y| < 2^64.
 inline double pow_of_pieces(const detail::LogPieces& t, double y) {
   using namespace detail;
-  const double r = t.r;
-  // log x = l + r - r^2/2 + lo + P(r), -r^2/2 = qh + qm with qh exact.
-  const double rh = head(r);
-  const double qh = (rh * rh) * -0.5;
-  const double qm = ((r - rh) * (r + rh)) * -0.5;
-  double s1, e1, s2, e2;
-  fast_two_sum(t.l, r, s1, e1);
-  fast_two_sum(s1, qh, s2, e2);
-  // log1p(r) - r + r^2/2
-  const double r2 = r * r, r4 = r2 * r2;
-  const double p = (r2 * r) * (((kLogFinePoly[0] + kLogFinePoly[1] * r) + r2 * (kLogFinePoly[2] + kLogFinePoly[3] * r)) +
-                               r4 * (kLogFinePoly[4] + kLogFinePoly[5] * r));
-  const double lo = ((qm + (e1 + e2)) + t.lo) + p;
+  double s2, lo;
+  fine_log(t, s2, lo);
   // y log x = y H + y M, H the head of log x; y H exact in two products.
   const double h = head(s2);
   const double m = (s2 - h) + lo;

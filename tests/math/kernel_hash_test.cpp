@@ -16,7 +16,7 @@ namespace {
 
 TEST(ElementaryKernelHash, SameBitsOnEveryBuild) {
   const std::map<std::string, std::uint64_t> expected = {
-      {"log", 0xa3062aaf7c7b03ccULL}, {"quick_log", 0x5d90c2e892d18133ULL},
+      {"log", 0x574fabff3f49b087ULL}, {"quick_log", 0x5d90c2e892d18133ULL},
       {"exp", 0xb1fa2d9d3c3c3a7fULL}, {"quick_exp", 0x6a575413f69adec6ULL},
       {"pow", 0xd80b4f844fa1502dULL}, {"sin", 0x8b98848e317124b5ULL},
       {"cos", 0x60dfda055d93c4fbULL}, {"sincos", 0x6edde0f3201bc7cdULL},

@@ -7,8 +7,8 @@ Writes tests/math/data/<function>.inc: one line per argument,
 the result rounded to nearest, ties to even, from a 60-digit value, and the
 offset of the exact value from it in ulps of the exact value.  The
 arguments are drawn with a fixed seed from the domains the library calls
-the functions on, plus general ones, plus the float arguments whose results
-lie closest to a rounding midpoint (found by tools/math_checks).
+the functions on, plus general ones; the hardest arguments are left to the
+exhaustive checks of tools/math_checks.
 
 Usage: python3 tools/gen_math_reference.py
 """
@@ -85,16 +85,6 @@ def domains(rng):
         for _ in range(PER_DOMAIN)]
 
 
-# Float arguments of the exhaustive checks whose results lie closest to a
-# rounding midpoint (tools/math_checks/README.md lists them).
-HARD = {
-    "log": [],
-    "exp": [],
-    "sin": [],
-    "cos": [],
-}
-
-
 def exact(name, x, y):
     x = mp.mpf(x)
     if name == "log":
@@ -113,9 +103,6 @@ def main():
     rows = {}
     for name, description, args in domains(rng):
         rows.setdefault(name, []).append((description, args))
-    for name, args in HARD.items():
-        if args:
-            rows[name].append(("arguments closest to a rounding midpoint", [(x, 0.0) for x in args]))
     for name, groups in rows.items():
         out = [HEADER, "// %s: {x, y, correctly rounded result, (exact - result)/ulp}\n" % name]
         for description, args in groups:

@@ -9,6 +9,7 @@
 // Usage: vrax_math_exhaustive [--threads N] [--stride S] [CHECK...]
 //   default: every check, 8 threads, stride 1 (every float); --list names them.
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,9 @@ struct Check {
 double same(float u) { return u; }
 double odds(float u) { return double(u) / (1.0 - double(u)); }
 double half_square(float t) { return -double(t) * double(t) / 2.0; }
+double one_minus(float u) { return 1.0 - double(u); }
+double square(float x) { return double(x) * double(x); }
+double minus_square(float x) { return -double(x) * double(x); }
 double tin_angle(float p) { return double(p) * double(kHalfPi); }
 double gamma_angle(float y) { return double(kPi) * double(y); }
 quad q_log(quad x) { return logq(x); }
@@ -79,6 +83,8 @@ const Check kChecks[] = {
      m_quick_log, kLogBound},
     {"log_odds", "log(u/(1 - u)), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, odds, m_log, q_log,
      m_quick_log, kLogBound},
+    {"log_one_minus", "log(1 - u), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, one_minus, m_log, q_log,
+     m_quick_log, kLogBound},
     // quick_exp is exp itself from |x| = 512 on.
     {"exp", "exp(x), every float x with |x| < 512", 0x00000000U, 0x43FFFFFFU, true, same, m_exp, q_exp, m_quick_exp,
      kExpBound},
@@ -86,6 +92,10 @@ const Check kChecks[] = {
      nullptr, 0},
     {"exp_half_square", "exp(-t t/2), every float t in [0, 4)", 0x00000000U, 0x407FFFFFU, false, half_square, m_exp,
      q_exp, m_quick_exp, kExpBound},
+    {"exp_square", "exp(x x), every float x in [0, 27)", 0x00000000U, 0x41D7FFFFU, false, square, m_exp, q_exp,
+     m_quick_exp, kExpBound},
+    {"exp_minus_square", "exp(-x x), every float x in [0, 28)", 0x00000000U, 0x41DFFFFFU, false, minus_square, m_exp,
+     q_exp, nullptr, 0},
     {"sin_tin", "sin(p halfpi), every float p in (0, 1]", 0x00000001U, 0x3F800000U, false, tin_angle, m_sin, q_sin,
      nullptr, 0},
     {"cos_tin", "cos(p halfpi), every float p in (0, 1]", 0x00000001U, 0x3F800000U, false, tin_angle, m_cos, q_cos,
@@ -99,7 +109,18 @@ struct Tally {
   double worst = 0.0, worst_at = 0.0;              // ulps
   double quick_worst = 0.0, quick_worst_at = 0.0;  // relative error
   std::vector<double> undecided_at;
+  // The arguments whose exact results lie closest to a rounding midpoint:
+  // (distance in ulps, argument), the closest first.
+  std::vector<std::pair<double, double>> hardest;
+  void note_hard(double distance, double x) {
+    constexpr std::size_t kKept = 4;
+    if (hardest.size() == kKept && distance >= hardest.back().first) return;
+    hardest.emplace_back(distance, x);
+    std::sort(hardest.begin(), hardest.end());
+    if (hardest.size() > kKept) hardest.pop_back();
+  }
   void merge(const Tally& t) {
+    for (const auto& h : t.hardest) note_hard(h.first, h.second);
     count += t.count;
     correct += t.correct;
     undecided += t.undecided;
@@ -132,6 +153,7 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
         t.worst = j.ulps;
         t.worst_at = x;
       }
+      if (std::isfinite(j.to_middle)) t.note_hard(j.to_middle, x);
       if (c.quick) {
         const double q = vrax::math_checks::relative_error(c.quick(x), e);
         if (q > t.quick_worst) {
@@ -174,6 +196,9 @@ bool run(const Check& c, int threads, std::uint32_t stride) {
               static_cast<unsigned long long>(total.count - total.correct),
               static_cast<unsigned long long>(total.undecided), total.worst, total.worst_at);
   for (double x : total.undecided_at) std::printf("  undecided at %a\n", x);
+  std::printf("  closest to a rounding midpoint:");
+  for (const auto& h : total.hardest) std::printf(" %a (%.2g ulp)", h.second, h.first);
+  std::printf("\n");
   bool ok = total.worst < 1.0;
   if (c.quick) {
     const bool holds = total.quick_worst <= c.quick_bound;

@@ -1,6 +1,6 @@
 // The correctly rounded double of a function value computed in quadruple
 // precision (libquadmath, 113 bits), and the error of a double result in
-// ulps of the exact value.  A quad value within 2^-100 (relative) of a
+// ulps of the exact value.  A quad value within 2^-110 (relative) of a
 // rounding midpoint of double is reported as undecided: its correct rounding
 // would need more digits (none has been met; they would be listed).
 #pragma once
@@ -32,13 +32,14 @@ inline quad ulp_at(quad v) {
 }
 
 struct Judgement {
-  bool correct;    // bit-identical to the correctly rounded double
-  bool undecided;  // too close to a midpoint to decide
-  double ulps;     // |result - exact| in ulps of the exact value
+  bool correct;      // bit-identical to the correctly rounded double
+  bool undecided;    // too close to a midpoint to decide
+  double ulps;       // |result - exact| in ulps of the exact value
+  double to_middle;  // distance of the exact value to the nearest rounding midpoint, in ulps
 };
 
 inline Judgement judge(double result, quad exact) {
-  Judgement j{false, false, 0.0};
+  Judgement j{false, false, 0.0, 0.5};
   if (isnanq(exact)) {
     j.correct = std::isnan(result);
     j.ulps = j.correct ? 0.0 : INFINITY;
@@ -56,14 +57,17 @@ inline Judgement judge(double result, quad exact) {
   const quad neighbour = static_cast<quad>(std::nextafter(rounded, toward));
   const quad midpoint = (static_cast<quad>(rounded) + neighbour) / 2;
   j.undecided = exact != static_cast<quad>(rounded) &&
-                fabsq(exact - midpoint) <= static_cast<quad>(0x1p-100) * fabsq(exact);
+                fabsq(exact - midpoint) <= static_cast<quad>(0x1p-110) * fabsq(exact);
+  j.to_middle = static_cast<double>(fabsq(exact - midpoint) / ulp_at(exact));
   j.ulps = static_cast<double>(fabsq(static_cast<quad>(result) - exact) / ulp_at(exact));
   return j;
 }
 
-// |result - exact| / |exact|.
+// |result - exact| / |exact|; 0 where the result is the correctly rounded
+// double (an overflow to Inf included).
 inline double relative_error(double result, quad exact) {
-  if (exact == 0) return result == 0.0 ? 0.0 : INFINITY;
+  if (bits(result) == bits(static_cast<double>(exact))) return 0.0;
+  if (exact == 0) return INFINITY;
   return static_cast<double>(fabsq(static_cast<quad>(result) - exact) / fabsq(exact));
 }
 

@@ -4,7 +4,7 @@
 namespace vrax::math {
 
 // exp returns e^x, rounded to nearest; the result is the correctly rounded
-// one for all but about one argument in 10^5, and always within 0.501 ulp.
+// one for all but about one argument in 10^6, and always within 0.501 ulp.
 //
 // Special cases are:
 //	exp(±0) = 1

@@ -8,12 +8,13 @@
 //
 // r is exact: z - F has at most 44 bits (read directly from the fraction
 // bits), so (z - F) inv is exact, and r = (z - F) inv + (F inv - 1) fits in
-// 53 bits (the table generator checks both).  e ln2_hi - log(inv)_hi is exact (multiples of 2^-42) and Fast2Sum
-// catches the rounding of its sum with r; what is left is below 2^-16
-// relative, and the sum before the last rounding carries about 64 bits
-// where |log x| > 2^-6.  Next to x = 1 (see log_near_one) the head of
-// -r^2/2, formed exactly from a 26-bit head of r, joins through another
-// Fast2Sum, and a longer polynomial follows: about 70 bits.
+// 53 bits (the table generator checks both).  e ln2_hi - log(inv)_hi is
+// exact (multiples of 2^-42) and Fast2Sum catches the rounding of its sum
+// with r; what is left is below 2^-16 relative, and the sum before the last
+// rounding carries about 64 bits where |log x| > 2^-6.  Next to x = 1 (see
+// log_near_one) the head of -r^2/2, formed exactly from a 26-bit head of r,
+// joins through another Fast2Sum, and a longer polynomial follows: about 70
+// bits.
 #include "math/log.h"
 
 #include <cstdint>

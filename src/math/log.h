@@ -4,7 +4,7 @@
 namespace vrax::math {
 
 // log returns the natural logarithm of x, rounded to nearest; the result is
-// the correctly rounded one for all but about one argument in 10^5, and
+// the correctly rounded one for all but about one argument in 10^6, and
 // always within 0.501 ulp.
 //
 // Special cases are:

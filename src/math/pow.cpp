@@ -1,16 +1,19 @@
 // pow(x, y) = exp(y log x).  log x is formed as in log next to 1 (the same
-// reduction, carried to about 70 bits: fine_log).
-// The product with y is exact for the 26-bit head H of log x (y split in two
-// parts of 26 and 27 bits, each product with H exact), and y times the rest
-// is added; then exp of the two-part product, with the accuracy of exp.
-// The error of y log x grows with its size: below 2^-63 relative to it.
+// reduction, carried to about 70 bits: fine_log).  The product with y is
+// exact for the 26-bit head H of log x (y split in two parts of 26 and 27
+// bits, each product with H exact), and y times the rest is added; then exp
+// of the two-part product, with the accuracy of exp.  The relative error
+// before the last rounding is about 2^-70 |y log x| from log x and 2^-68
+// from exp: below 2^-60 up to the overflow threshold, |y log x| < 746.
+// Integer powers that may be exact, and powers of two, are computed exactly.
 #include "math/pow.h"
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "math/exact_arithmetic.h"
 #include "math/exp.h"
-#include "math/log_data.h"
 #include "math/log_reduction.h"
 
 namespace vrax::math {
@@ -53,15 +56,14 @@ bool exact_integer_power(double x, int n, double& result) {
   const std::uint64_t ix = bits_of(x);
   std::uint64_t m = (ix & 0x000FFFFFFFFFFFFFULL) | (1ULL << 52);
   int e = static_cast<int>(ix >> 52) - 1075;
-  const int zeros = __builtin_ctzll(m);
+  const int zeros = std::countr_zero(m);
   m >>= zeros;
   e += zeros;
-  const int bits = 64 - __builtin_clzll(m);
-  if (bits * n > 64) return false;
+  if (static_cast<int>(std::bit_width(m)) * n > 64) return false;
   std::uint64_t power = 1;
   for (int i = 0; i < n; ++i) power *= m;
   const long long scale = static_cast<long long>(e) * n;  // x^n = power 2^scale
-  const int length = 64 - __builtin_clzll(power);
+  const int length = static_cast<int>(std::bit_width(power));
   const long long top = scale + length - 1;  // the exponent of the result
   if (top > 1023) {
     result = x * 0x1p1023 * 0x1p1023;  // x > 1 here: +Inf, raising overflow
@@ -100,7 +102,7 @@ bool exact_integer_power(double x, int n, double& result) {
   if (y == 0.0 || x == 1.0) return 1.0;
   if (x != x || y != y) return x + y;
   const double ax = x < 0.0 ? -x : x;
-  const double inf = __builtin_inf();
+  const double inf = std::numeric_limits<double>::infinity();
   if (y == inf || y == -inf) {
     if (ax == 1.0) return 1.0;
     return (ax > 1.0) == (y > 0.0) ? inf : 0.0;

@@ -4,8 +4,9 @@
 namespace vrax::math {
 
 // pow returns x^y, rounded to nearest; the result is the correctly rounded
-// one for all but a few arguments in 10^5 while |y log x| stays below about
-// 50, and always within 0.52 ulp.
+// one for all but a few arguments in 10^6 while |y log x| stays below about
+// 50, and always within 0.505 ulp.  Integer powers that are exactly halfway
+// between two doubles round to even.
 //
 // Special cases are (C99 Annex F):
 //	pow(x, ±0) = 1 for any x, NaN included

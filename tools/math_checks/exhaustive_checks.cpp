@@ -115,6 +115,8 @@ struct Tally {
   void note_hard(double distance, double x) {
     constexpr std::size_t kKept = 4;
     if (hardest.size() == kKept && distance >= hardest.back().first) return;
+    for (const auto& h : hardest)
+      if (h.second == x) return;  // several floats may give the same argument
     hardest.emplace_back(distance, x);
     std::sort(hardest.begin(), hardest.end());
     if (hardest.size() > kKept) hardest.pop_back();

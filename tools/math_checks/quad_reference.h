@@ -2,7 +2,9 @@
 // precision (libquadmath, 113 bits), and the error of a double result in
 // ulps of the exact value.  A quad value within 2^-110 (relative) of a
 // rounding midpoint of double is reported as undecided: its correct rounding
-// would need more digits (none has been met; they would be listed).
+// would need more digits (none has been met; they would be listed).  A quad
+// value exactly at a midpoint is a tie, which only exact results give (x^n
+// of a short x), and rounds to even.
 #pragma once
 
 #include <quadmath.h>
@@ -34,12 +36,13 @@ inline quad ulp_at(quad v) {
 struct Judgement {
   bool correct;      // bit-identical to the correctly rounded double
   bool undecided;    // too close to a midpoint to decide
+  bool tie;          // exactly a midpoint in quadruple precision (an exact x^n)
   double ulps;       // |result - exact| in ulps of the exact value
   double to_middle;  // distance of the exact value to the nearest rounding midpoint, in ulps
 };
 
 inline Judgement judge(double result, quad exact) {
-  Judgement j{false, false, 0.0, 0.5};
+  Judgement j{false, false, false, 0.0, 0.5};
   if (isnanq(exact)) {
     j.correct = std::isnan(result);
     j.ulps = j.correct ? 0.0 : INFINITY;
@@ -56,7 +59,8 @@ inline Judgement judge(double result, quad exact) {
   const double toward = exact > static_cast<quad>(rounded) ? INFINITY : -INFINITY;
   const quad neighbour = static_cast<quad>(std::nextafter(rounded, toward));
   const quad midpoint = (static_cast<quad>(rounded) + neighbour) / 2;
-  j.undecided = exact != static_cast<quad>(rounded) &&
+  j.tie = exact == midpoint;
+  j.undecided = !j.tie && exact != static_cast<quad>(rounded) &&
                 fabsq(exact - midpoint) <= static_cast<quad>(0x1p-110) * fabsq(exact);
   j.to_middle = static_cast<double>(fabsq(exact - midpoint) / ulp_at(exact));
   j.ulps = static_cast<double>(fabsq(static_cast<quad>(result) - exact) / ulp_at(exact));

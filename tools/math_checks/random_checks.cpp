@@ -133,7 +133,7 @@ quad exact(const std::string& f, double x, double y) {
 }
 
 struct Tally {
-  std::uint64_t count = 0, correct = 0, glibc_correct = 0, undecided = 0;
+  std::uint64_t count = 0, correct = 0, glibc_correct = 0, undecided = 0, ties = 0;
   double worst = 0.0, worst_x = 0.0, worst_y = 0.0, glibc_worst = 0.0;
 };
 
@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
           tally.correct += j.correct;
           tally.glibc_correct += g.correct;
           tally.undecided += j.undecided;
+          tally.ties += j.tie;
           if (j.ulps > tally.worst) {
             tally.worst = j.ulps;
             tally.worst_x = x;
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
         total.correct += tally.correct;
         total.glibc_correct += tally.glibc_correct;
         total.undecided += tally.undecided;
+        total.ties += tally.ties;
         if (tally.worst > total.worst) {
           total.worst = tally.worst;
           total.worst_x = tally.worst_x;
@@ -200,10 +202,11 @@ int main(int argc, char** argv) {
     ++seed;
     const double n = double(total.count);
     std::printf("%-4s %s\n  %llu arguments: correctly rounded %.5f %% (glibc %.5f %%), undecided %llu, "
-                "largest error %.4f ulp (glibc %.4f) at %a",
+                "exact ties %llu, largest error %.4f ulp (glibc %.4f) at %a",
                 d.function, d.description, static_cast<unsigned long long>(total.count),
                 100.0 * double(total.correct) / n, 100.0 * double(total.glibc_correct) / n,
-                static_cast<unsigned long long>(total.undecided), total.worst, total.glibc_worst, total.worst_x);
+                static_cast<unsigned long long>(total.undecided), static_cast<unsigned long long>(total.ties),
+                total.worst, total.glibc_worst, total.worst_x);
     if (f == "pow") std::printf(", %a", total.worst_y);
     std::printf("\n");
     std::fflush(stdout);

@@ -95,6 +95,19 @@ SCALING = [
     ("gsl histogram K=50", "BM_gsl_histogram/n:{n}/k:50", "N"),
 ]
 SIZES = [1000, 4000, 16000, 32767]
+
+# The elementary functions (bench/elementary_bench.cpp): label, our
+# benchmark, the C library's; times are per 4096 calls.
+ELEMENTARY = [
+    ("log(u), u a float in (0, 1)", "BM_vrax_log", "BM_glibc_log"),
+    ("quick_log(u)", "BM_vrax_quick_log", "BM_glibc_log"),
+    ("exp(v), v in (-10, 10)", "BM_vrax_exp", "BM_glibc_exp"),
+    ("quick_exp(v)", "BM_vrax_quick_exp", "BM_glibc_exp"),
+    ("pow(u, e), e in (0.05, 20)", "BM_vrax_pow", "BM_glibc_pow"),
+    ("sin(p pi/2), p in (0, 1)", "BM_vrax_sin", "BM_glibc_sin"),
+    ("cos(p pi/2), p in (0, 1)", "BM_vrax_cos", "BM_glibc_cos"),
+]
+ELEMENTARY_CALLS = 4096
 CLASSES = [10, 50, 300, 3000, 30000]
 
 # The modern interface's reductions (vrax.h), at the sizes of their targets:
@@ -215,6 +228,19 @@ def main():
         per = [f"{v / n:.3g}" if v is not None else "-" for n, v in zip(SIZES, t)]
         rows.append([label, growth] + [show(v) for v in t] + [" ".join(per), " ".join(rel)])
     table(rows, ["routine", "growth"] + [f"N={n}" for n in SIZES] + ["ns per element", "relative"])
+
+    print("\nElementary functions, ns per call: ours against the C library's, "
+          "independent calls and a chain of dependent calls\n")
+    rows = []
+    per_call = lambda name: times[name] / ELEMENTARY_CALLS if name in times else None
+    for label, ours, theirs in ELEMENTARY:
+        row = [label]
+        for suffix in ("", "_latency"):
+            a, b = per_call(ours + suffix), per_call(theirs + suffix)
+            row += [f"{a:.2f}" if a else "-", f"{b:.2f}" if b else "-", f"{a / b:.2f}" if a and b else "-"]
+        rows.append(row)
+    if any(r[1] != "-" for r in rows):
+        table(rows, ["function", "ours", "C library", "ratio", "ours, chained", "C library, chained", "ratio"])
 
     print(f"\nVRAXHIST at N = {N}: time per call by number of classes K\n")
     rows = []

@@ -14,6 +14,10 @@
 #include <functional>
 #include <vector>
 
+#include "math/exp.h"
+#include "math/log.h"
+#include "math/pow.h"
+#include "math/sin_cos.h"
 #include "random/uniform.h"
 #include "rotating_sample.h"
 #include "vraxdll.h"
@@ -84,6 +88,32 @@ void gsl_quantiles(const float* p, int np) {
   for (int i = 0; i < np; ++i) q[i] = static_cast<float>(gsl_stats_float_quantile_from_sorted_data(work.data(), 1, kN, p[i]));
 }
 
+// Arguments of the elementary functions, in the library's domains: floats
+// in (0, 1) for log and pow, (-10, 10) for exp, (0, pi/2) for sin and cos.
+struct MathArguments {
+  std::vector<double> unit, wide, angle, power;
+  std::size_t i = 0;
+  MathArguments() {
+    std::uint64_t s = 12345;
+    auto u = [&] {  // uniform on (0, 1)
+      s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+      return (static_cast<double>(s >> 11) + 0.5) * 0x1p-53;
+    };
+    for (int k = 0; k < 4096; ++k) {
+      unit.push_back(static_cast<float>(u()));
+      wide.push_back(20.0 * u() - 10.0);
+      angle.push_back(1.5707963705062866 * u());
+      power.push_back(0.05 + 20.0 * u());
+    }
+  }
+  std::size_t next() { return i = (i + 1) & 4095; }
+};
+MathArguments& math_arguments() {
+  static MathArguments a;
+  return a;
+}
+volatile double sink_double;
+
 const std::vector<Workload>& workloads() {
   static const std::vector<Workload> w = {
       // The cost of the loop and the indirect call alone, in every other count.
@@ -147,6 +177,24 @@ const std::vector<Workload>& workloads() {
       {"VRAXHIST_K30000", 10, [] { histogram(30000); }},
       {"gsl_histogram_K50", 10, [] { gsl_histogram_classes(50); }},
       {"VRAXCNVERR", 3, [] { const std::int16_t m = kN / 10; sink_float = VRAXCNVERR(&m, &kN, sample()); }},
+      // The elementary functions against the C library's (no loop around
+      // them beyond the workload's own).
+      {"vrax_log", 100000, [] { MathArguments& a = math_arguments(); sink_double = vrax::math::log(a.unit[a.next()]); }},
+      {"glibc_log", 100000, [] { MathArguments& a = math_arguments(); sink_double = std::log(a.unit[a.next()]); }},
+      {"vrax_exp", 100000, [] { MathArguments& a = math_arguments(); sink_double = vrax::math::exp(a.wide[a.next()]); }},
+      {"glibc_exp", 100000, [] { MathArguments& a = math_arguments(); sink_double = std::exp(a.wide[a.next()]); }},
+      {"vrax_pow", 100000, [] {
+         MathArguments& a = math_arguments();
+         const std::size_t k = a.next();
+         sink_double = vrax::math::pow(a.unit[k], a.power[k]);
+       }},
+      {"glibc_pow", 100000, [] {
+         MathArguments& a = math_arguments();
+         const std::size_t k = a.next();
+         sink_double = std::pow(a.unit[k], a.power[k]);
+       }},
+      {"vrax_sin", 100000, [] { MathArguments& a = math_arguments(); sink_double = vrax::math::sin(a.angle[a.next()]); }},
+      {"glibc_sin", 100000, [] { MathArguments& a = math_arguments(); sink_double = std::sin(a.angle[a.next()]); }},
   };
   return w;
 }
@@ -168,6 +216,7 @@ int main(int argc, char** argv) {
   sample();
   paired();
   minstd();
+  math_arguments();
   for (int a = 1; a < argc; ++a) {
     bool found = false;
     for (const Workload& w : workloads()) {

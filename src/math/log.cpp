@@ -1,0 +1,75 @@
+// log(x) by Tang's table-driven method: x = 2^e z with z in [1, 2), z in one
+// of 256 subintervals [F, F + 2^-8), and
+// log x = e ln2 - log(inv) + log1p(r), r = z inv - 1,
+// where inv is a 9-bit number close to 1/z on the subinterval; inv is 1 on
+// [1, 1 + 2^-8) and 1/2 on [2 - 2^-8, 2), so that r = x - 1 next to x = 1,
+// where log x is small (for x just below 1, e = -1 and e ln2 - log(1/2) is
+// exactly 0).
+//
+// r is exact: z - F has at most 44 bits (read directly from the fraction
+// bits), so (z - F) inv is exact, and r = (z - F) inv + (F inv - 1) fits in
+// 53 bits (the table generator checks both).  e ln2_hi - log(inv)_hi is
+// exact (multiples of 2^-42) and Fast2Sum catches the rounding of its sum
+// with r; what is left is below 2^-16 relative, and the sum before the last
+// rounding carries about 64 bits where |log x| > 2^-6.  Next to x = 1 (see
+// log_near_one) the head of -r^2/2, formed exactly from a 26-bit head of r,
+// joins through another Fast2Sum, and a longer polynomial follows: about 70
+// bits.
+#include "math/log.h"
+
+#include <cstdint>
+
+#include "math/exact_arithmetic.h"
+#include "math/log_data.h"
+#include "math/log_reduction.h"
+
+namespace vrax::math {
+namespace detail {
+namespace {
+
+// log x from its pieces.
+inline double combine(const LogPieces& t) {
+  double s, e;
+  fast_two_sum(t.l, t.r, s, e);
+  // log1p(r) - r
+  const double r = t.r, r2 = r * r, r4 = r2 * r2;
+  const double p = r2 * (((kLogPoly[0] + kLogPoly[1] * r) + r2 * (kLogPoly[2] + kLogPoly[3] * r)) +
+                         r4 * (kLogPoly[4] + kLogPoly[5] * r));
+  return s + ((e + t.lo) + p);
+}
+
+// log x for x in [1 - 2^-6, 1 + 2^-6), where |log x| < 2^-6 is small
+// beside r: the rounding of r^2/2 would be up to 2^-61 relative.
+[[gnu::noinline]] double log_near_one(const LogPieces& t) {
+  double hi, lo;
+  fine_log(t, hi, lo);
+  return hi + lo;
+}
+
+// NaN, +Inf, zeros, negative numbers and subnormals.  The results of the
+// first four are computed from x so that they raise the exceptions of C99's
+// Annex F (divide-by-zero for the zeros, invalid for x < 0).
+[[gnu::noinline]] double log_special(double x) {
+  if (x != x) return x + x;
+  if (x == 0.0) return -1.0 / (x * x);
+  if (x < 0.0) return (x - x) / (x - x);
+  if (x > 0x1p1023) return x;  // +Inf
+  return combine(subnormal_log_pieces(x));
+}
+
+}  // namespace
+
+}  // namespace detail
+
+double log(double x) {
+  using namespace detail;
+  // Positive normal finite x: the exponent field in [1, 0x7FE] and no sign.
+  if (bits_of(x) - 0x0010000000000000ULL >= 0x7FE0000000000000ULL) return log_special(x);
+  const LogPieces t = log_pieces(x);
+  // x in [1 - 2^-6, 1 + 2^-6).
+  if (high_word(x) - 0x3FEF8000U < 0xC000U) [[unlikely]]
+    return log_near_one(t);
+  return combine(t);
+}
+
+}  // namespace vrax::math

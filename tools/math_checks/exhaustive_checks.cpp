@@ -1,0 +1,244 @@
+// Exhaustive checks of the library's elementary functions (src/math) over
+// every float of the argument sets the library can reach where the argument
+// is a function of one float, against the correctly rounded value from
+// quadruple precision (quad_reference.h).  For each set: the share of
+// results that are correctly rounded, the undecided cases, the largest error
+// in ulps; for the quick evaluations, the largest relative error, which
+// must stay within their stated bound.
+//
+// Usage: vrax_math_exhaustive [--threads N] [--stride S] [CHECK...]
+//   default: every check, 8 threads, stride 1 (every float); --list names them.
+#include <algorithm>
+#include <utility>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "math/exp.h"
+#include "math/log.h"
+#include "math/quick_log_exp.h"
+#include "math/sin_cos.h"
+#include "quad_reference.h"
+
+namespace {
+
+using vrax::math_checks::quad;
+
+float float_of(std::uint32_t b) {
+  float f;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
+}
+
+constexpr float kHalfPi = 1.57079637f;  // float(asin(1)), the inverse t routine's constant
+constexpr float kPi = 3.1415927f;       // the gamma function's reflection constant
+
+struct Check {
+  const char* name;
+  const char* description;
+  std::uint32_t first, last;  // bit patterns of the positive floats, inclusive
+  bool both_signs;
+  double (*argument)(float);
+  double (*ours)(double);
+  quad (*exact)(quad);
+  // A quick evaluation checked on the same arguments against its bound, or
+  // nullptr.
+  double (*quick)(double);
+  double quick_bound;
+};
+
+double same(float u) { return u; }
+double odds(float u) { return double(u) / (1.0 - double(u)); }
+double half_square(float t) { return -double(t) * double(t) / 2.0; }
+double one_minus(float u) { return 1.0 - double(u); }
+double square(float x) { return double(x) * double(x); }
+double minus_square(float x) { return -double(x) * double(x); }
+double tin_angle(float p) { return double(p) * double(kHalfPi); }
+double gamma_angle(float y) { return double(kPi) * double(y); }
+quad q_log(quad x) { return logq(x); }
+quad q_exp(quad x) { return expq(x); }
+quad q_sin(quad x) { return sinq(x); }
+quad q_cos(quad x) { return cosq(x); }
+double m_log(double x) { return vrax::math::log(x); }
+double m_exp(double x) { return vrax::math::exp(x); }
+double m_sin(double x) { return vrax::math::sin(x); }
+double m_cos(double x) { return vrax::math::cos(x); }
+double m_quick_log(double x) { return vrax::math::quick_log(x); }
+double m_quick_exp(double x) { return vrax::math::quick_exp(x); }
+
+constexpr double kLogBound = vrax::math::kQuickLogBound;
+constexpr double kExpBound = vrax::math::kQuickExpBound;
+
+const Check kChecks[] = {
+    {"log_unit", "log(u), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, same, m_log, q_log,
+     m_quick_log, kLogBound},
+    {"log_above_one", "log(x), every finite float x >= 1", 0x3F800000U, 0x7F7FFFFFU, false, same, m_log, q_log,
+     m_quick_log, kLogBound},
+    {"log_odds", "log(u/(1 - u)), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, odds, m_log, q_log,
+     m_quick_log, kLogBound},
+    {"log_one_minus", "log(1 - u), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, one_minus, m_log, q_log,
+     m_quick_log, kLogBound},
+    // quick_exp is exp itself from |x| = 512 on.
+    {"exp", "exp(x), every float x with |x| < 512", 0x00000000U, 0x43FFFFFFU, true, same, m_exp, q_exp, m_quick_exp,
+     kExpBound},
+    {"exp_large", "exp(x), every float x with 512 <= |x| < 1024", 0x44000000U, 0x447FFFFFU, true, same, m_exp, q_exp,
+     nullptr, 0},
+    {"exp_half_square", "exp(-t t/2), every float t in [0, 4)", 0x00000000U, 0x407FFFFFU, false, half_square, m_exp,
+     q_exp, m_quick_exp, kExpBound},
+    {"exp_square", "exp(x x), every float x in [0, 27)", 0x00000000U, 0x41D7FFFFU, false, square, m_exp, q_exp,
+     m_quick_exp, kExpBound},
+    {"exp_minus_square", "exp(-x x), every float x in [0, 28)", 0x00000000U, 0x41DFFFFFU, false, minus_square, m_exp,
+     q_exp, nullptr, 0},
+    {"sin_tin", "sin(p halfpi), every float p in (0, 1]", 0x00000001U, 0x3F800000U, false, tin_angle, m_sin, q_sin,
+     nullptr, 0},
+    {"cos_tin", "cos(p halfpi), every float p in (0, 1]", 0x00000001U, 0x3F800000U, false, tin_angle, m_cos, q_cos,
+     nullptr, 0},
+    {"sin_gamma", "sin(pi y), every float y in [8, 64)", 0x41000000U, 0x427FFFFFU, false, gamma_angle, m_sin, q_sin,
+     nullptr, 0},
+};
+
+struct Tally {
+  std::uint64_t count = 0, correct = 0, undecided = 0;
+  double worst = 0.0, worst_at = 0.0;              // ulps
+  double quick_worst = 0.0, quick_worst_at = 0.0;  // relative error
+  std::vector<double> undecided_at;
+  // The arguments whose exact results lie closest to a rounding midpoint:
+  // (distance in ulps, argument), the closest first.
+  std::vector<std::pair<double, double>> hardest;
+  void note_hard(double distance, double x) {
+    constexpr std::size_t kKept = 4;
+    if (hardest.size() == kKept && distance >= hardest.back().first) return;
+    for (const auto& h : hardest)
+      if (h.second == x) return;  // several floats may give the same argument
+    hardest.emplace_back(distance, x);
+    std::sort(hardest.begin(), hardest.end());
+    if (hardest.size() > kKept) hardest.pop_back();
+  }
+  void merge(const Tally& t) {
+    for (const auto& h : t.hardest) note_hard(h.first, h.second);
+    count += t.count;
+    correct += t.correct;
+    undecided += t.undecided;
+    if (t.worst > worst) {
+      worst = t.worst;
+      worst_at = t.worst_at;
+    }
+    if (t.quick_worst > quick_worst) {
+      quick_worst = t.quick_worst;
+      quick_worst_at = t.quick_worst_at;
+    }
+    undecided_at.insert(undecided_at.end(), t.undecided_at.begin(), t.undecided_at.end());
+  }
+};
+
+void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t stride, Tally& t) {
+  for (std::uint64_t b = lo; b <= hi; b += stride) {
+    for (int sign = 0; sign < (c.both_signs ? 2 : 1); ++sign) {
+      const float u = float_of(static_cast<std::uint32_t>(b) | (sign ? 0x80000000U : 0U));
+      const double x = c.argument(u);
+      const quad e = c.exact(static_cast<quad>(x));
+      const vrax::math_checks::Judgement j = vrax::math_checks::judge(c.ours(x), e);
+      ++t.count;
+      t.correct += j.correct;
+      if (j.undecided) {
+        ++t.undecided;
+        if (t.undecided_at.size() < 20) t.undecided_at.push_back(x);
+      }
+      if (j.ulps > t.worst) {
+        t.worst = j.ulps;
+        t.worst_at = x;
+      }
+      if (std::isfinite(j.to_middle)) t.note_hard(j.to_middle, x);
+      if (c.quick) {
+        const double q = vrax::math_checks::relative_error(c.quick(x), e);
+        if (q > t.quick_worst) {
+          t.quick_worst = q;
+          t.quick_worst_at = x;
+        }
+      }
+    }
+  }
+}
+
+// Runs one check and prints its lines; false if an error bound fails.
+bool run(const Check& c, int threads, std::uint32_t stride) {
+  constexpr std::uint32_t kChunk = 1U << 20;
+  std::atomic<std::uint64_t> next{c.first};
+  Tally total;
+  std::mutex m;
+  std::vector<std::thread> pool;
+  for (int i = 0; i < threads; ++i) {
+    pool.emplace_back([&] {
+      Tally t;
+      for (;;) {
+        const std::uint64_t lo = next.fetch_add(kChunk);
+        if (lo > c.last) break;
+        const std::uint64_t hi = std::min<std::uint64_t>(lo + kChunk - 1, c.last);
+        // Keep the stride's phase across chunks.
+        const std::uint64_t start = lo + (stride - (lo - c.first) % stride) % stride;
+        if (start <= hi) run_range(c, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(hi), stride, t);
+      }
+      std::lock_guard<std::mutex> g(m);
+      total.merge(t);
+    });
+  }
+  for (auto& th : pool) th.join();
+  const double share = total.count ? 100.0 * double(total.correct) / double(total.count) : 0.0;
+  std::printf("%-16s %s\n  %llu arguments, correctly rounded %llu (%.7f %%), not %llu, undecided %llu, "
+              "largest error %.6f ulp at %a\n",
+              c.name, c.description, static_cast<unsigned long long>(total.count),
+              static_cast<unsigned long long>(total.correct), share,
+              static_cast<unsigned long long>(total.count - total.correct),
+              static_cast<unsigned long long>(total.undecided), total.worst, total.worst_at);
+  for (double x : total.undecided_at) std::printf("  undecided at %a\n", x);
+  std::printf("  closest to a rounding midpoint:");
+  for (const auto& h : total.hardest) std::printf(" %a (%.2g ulp)", h.second, h.first);
+  std::printf("\n");
+  bool ok = total.worst < 1.0;
+  if (c.quick) {
+    const bool holds = total.quick_worst <= c.quick_bound;
+    std::printf("  quick evaluation: largest relative error %.3g (2^%.2f) at %a, bound 2^%.0f %s\n",
+                total.quick_worst, total.quick_worst > 0 ? std::log2(total.quick_worst) : -INFINITY,
+                total.quick_worst_at, std::log2(c.quick_bound), holds ? "holds" : "FAILS");
+    ok &= holds;
+  }
+  std::fflush(stdout);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int threads = 8;
+  std::uint32_t stride = 1;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--threads" && i + 1 < argc) {
+      threads = std::atoi(argv[++i]);
+    } else if (a == "--stride" && i + 1 < argc) {
+      stride = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--list") {
+      for (const Check& c : kChecks) std::printf("%-20s %s\n", c.name, c.description);
+      return 0;
+    } else {
+      names.push_back(a);
+    }
+  }
+  if (threads < 1 || stride < 1) return 2;
+  bool failed = false;
+  for (const Check& c : kChecks) {
+    bool wanted = names.empty();
+    for (const std::string& n : names) wanted |= n == c.name;
+    if (!wanted) continue;
+    failed |= !run(c, threads, stride);
+  }
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,78 @@
+// The correctly rounded double of a function value computed in quadruple
+// precision (libquadmath, 113 bits), and the error of a double result in
+// ulps of the exact value.  A quad value within 2^-110 (relative) of a
+// rounding midpoint of double is reported as undecided: its correct rounding
+// would need more digits (none has been met; they would be listed).  A quad
+// value exactly at a midpoint is a tie, which only exact results give (x^n
+// of a short x), and rounds to even.
+#pragma once
+
+#include <quadmath.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace vrax::math_checks {
+
+using quad = __float128;
+
+inline std::uint64_t bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// The spacing of doubles at the exact value v (subnormal spacing below
+// 2^-1022).
+inline quad ulp_at(quad v) {
+  quad a = fabsq(v);
+  if (a < static_cast<quad>(0x1p-1022)) return static_cast<quad>(0x1p-1074);
+  int e;
+  frexpq(a, &e);  // a = f 2^e, f in [0.5, 1)
+  return ldexpq(static_cast<quad>(1.0), e - 53);
+}
+
+struct Judgement {
+  bool correct;      // bit-identical to the correctly rounded double
+  bool undecided;    // too close to a midpoint to decide
+  bool tie;          // exactly a midpoint in quadruple precision (an exact x^n)
+  double ulps;       // |result - exact| in ulps of the exact value
+  double to_middle;  // distance of the exact value to the nearest rounding midpoint, in ulps
+};
+
+inline Judgement judge(double result, quad exact) {
+  Judgement j{false, false, false, 0.0, 0.5};
+  if (isnanq(exact)) {
+    j.correct = std::isnan(result);
+    j.ulps = j.correct ? 0.0 : INFINITY;
+    return j;
+  }
+  const double rounded = static_cast<double>(exact);  // correctly rounded
+  j.correct = bits(result) == bits(rounded);
+  if (std::isinf(rounded) || std::isinf(result)) {
+    j.ulps = j.correct ? 0.0 : INFINITY;
+    return j;
+  }
+  // The midpoint between the rounded value and its neighbour on the side of
+  // the exact value.
+  const double toward = exact > static_cast<quad>(rounded) ? INFINITY : -INFINITY;
+  const quad neighbour = static_cast<quad>(std::nextafter(rounded, toward));
+  const quad midpoint = (static_cast<quad>(rounded) + neighbour) / 2;
+  j.tie = exact == midpoint;
+  j.undecided = !j.tie && exact != static_cast<quad>(rounded) &&
+                fabsq(exact - midpoint) <= static_cast<quad>(0x1p-110) * fabsq(exact);
+  j.to_middle = static_cast<double>(fabsq(exact - midpoint) / ulp_at(exact));
+  j.ulps = static_cast<double>(fabsq(static_cast<quad>(result) - exact) / ulp_at(exact));
+  return j;
+}
+
+// |result - exact| / |exact|; 0 where the result is the correctly rounded
+// double (an overflow to Inf included).
+inline double relative_error(double result, quad exact) {
+  if (bits(result) == bits(static_cast<double>(exact))) return 0.0;
+  if (exact == 0) return INFINITY;
+  return static_cast<double>(fabsq(static_cast<quad>(result) - exact) / fabsq(exact));
+}
+
+}  // namespace vrax::math_checks

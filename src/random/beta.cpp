@@ -2,6 +2,8 @@
 // order (in pairs, all at once for the inversion, or one at a time), and
 // every deviate is clamped into [2^-24, 1 - 2^-23] so that 0 and 1 never occur.
 // The methods for few deviates are in random/beta_kernel.h.
+#include "math/log.h"
+#include "math/exp.h"
 #include "random/beta.h"
 
 #include <algorithm>
@@ -51,7 +53,7 @@ class B4pe {
     bm_ = held(qin - 1.0);
     ab_ = held(am_ + bm_);
     neg_ = held(-2.0 * ab_);
-    const_ = held(ab_ * std::log(ab_) - am_ * std::log(am_) - bm_ * std::log(bm_));
+    const_ = held(ab_ * math::log(ab_) - am_ * math::log(am_) - bm_ * math::log(bm_));
     xm_ = held(am_ / ab_);
     if (ab_ > 1.0 + kTol) {
       const double del = held(std::sqrt(am_ * bm_ / (ab_ - 1.0)) / ab_);
@@ -122,22 +124,22 @@ class B4pe {
         }
       } else if (u <= p9_) {  // left exponential tail
         const double ul = held((p9_ - u) / (p9_ - p8_));
-        x = held(x1_ + std::log(ul) / ll_);
+        x = held(x1_ + math::log(ul) / ll_);
         if (x <= 0.0) continue;
         if ((ll_ * (x - x1_) + 1.0) / ul >= w) return held(x);
         v = held(w * f1_ * ul);
       } else {  // right exponential tail
         const double ur = held((p10_ - u) / (p10_ - p9_));
-        x = held(x5_ - std::log(ur) / lr_);
+        x = held(x5_ - math::log(ur) / lr_);
         if (x >= 1.0) continue;
         if ((lr_ * (x5_ - x) + 1.0) / ur >= w) return held(x);
         v = held(f5_ * w * ur);
       }
       if (v <= 0.0) return held(x);
-      const double lv = held(std::log(v));
+      const double lv = held(math::log(v));
       if (neg_ * (x - xm_) * (x - xm_) < lv) continue;
       if (x >= 1.0) continue;
-      if (bm_ * std::log(1.0 - x) + am_ * std::log(x) + const_ < lv) continue;
+      if (bm_ * math::log(1.0 - x) + am_ * math::log(x) + const_ < lv) continue;
       return held(x);
     }
   }
@@ -145,7 +147,7 @@ class B4pe {
  private:
   // The density relative to its value at the mode.
   float density(double x) const {
-    return held(std::exp(bm_ * std::log(1.0 - x) + am_ * std::log(x) + const_));
+    return held(math::exp(bm_ * math::log(1.0 - x) + am_ * math::log(x) + const_));
   }
 
   Real am_, bm_, ab_, neg_, const_, xm_;

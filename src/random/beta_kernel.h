@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/log.h"
+#include "math/exp.h"
+#include "math/pow.h"
 #include "core/real.h"
 
 namespace vrax::detail {
@@ -39,8 +42,8 @@ class JohnkMethod {
       float f1, f2;
       stream.pair(f1, f2);
       const double u1 = f1, u2 = f2;
-      const float x = held(std::pow(u1, rp_));
-      const float y = held(std::pow(u2, rq_));
+      const float x = held(math::pow(u1, rp_));
+      const float y = held(math::pow(u2, rq_));
       const float s = held(static_cast<double>(x) + y);
       if (s > 1.0f) continue;
       // With a parameter of 0.5 or more, X >= U1^2 or Y >= U2^2 keeps the
@@ -57,8 +60,8 @@ class JohnkMethod {
   // logarithm overflows for any positive PIN, QIN, subnormals included
   // (1/PIN may overflow REAL), so the ratio is never NaN.
   float ratio_from_logarithms(double u1, double u2) const {
-    const double ln_y_over_x = std::log(u2) / qin_ - std::log(u1) / pin_;
-    return held(1.0 / (1.0 + std::exp(ln_y_over_x)));
+    const double ln_y_over_x = math::log(u2) / qin_ - math::log(u1) / pin_;
+    return held(1.0 / (1.0 + math::exp(ln_y_over_x)));
   }
 
   float pin_, qin_;
@@ -74,7 +77,7 @@ class BetaInversion {
       : complemented_(qin != 1.0f), exponent_(held(1.0 / (qin == 1.0f ? pin : qin))) {}
 
   float of_uniform(float u) const {
-    const double power = std::pow(static_cast<double>(u), exponent_);
+    const double power = math::pow(static_cast<double>(u), exponent_);
     return beta_clamped(complemented_ ? held(1.0 - power) : held(power));
   }
 
@@ -93,8 +96,8 @@ class SwitchingMethod {
         a_(complemented_ ? qin : pin),
         b_(complemented_ ? pin : qin),
         t_(held((1.0 - a_) / (b_ + 1.0 - a_))),
-        ta_(held(std::pow(t_, a_ - 1.0))),
-        ps_(held(t_ * b_ / (t_ * b_ + a_ * std::pow(1.0 - t_, b_)))),
+        ta_(held(math::pow(t_, a_ - 1.0))),
+        ps_(held(t_ * b_ / (t_ * b_ + a_ * math::pow(1.0 - t_, b_)))),
         ra_(held(1.0 / a_)),
         rb_(held(1.0 / b_)) {}
 
@@ -106,11 +109,11 @@ class SwitchingMethod {
       stream.pair(f1, f2);
       const double u1 = f1, u2 = f2;
       if (u1 <= ps_) {
-        x = held(t_ * std::pow(u1 / ps_, ra_));
-        if (u2 <= std::pow(1.0 - x, b_ - 1.0)) break;
+        x = held(t_ * math::pow(u1 / ps_, ra_));
+        if (u2 <= math::pow(1.0 - x, b_ - 1.0)) break;
       } else {
-        x = held(1.0 - (1.0 - t_) * std::pow((1.0 - u1) / (1.0 - ps_), rb_));
-        if (u2 * ta_ <= std::pow(static_cast<double>(x), a_ - 1.0)) break;
+        x = held(1.0 - (1.0 - t_) * math::pow((1.0 - u1) / (1.0 - ps_), rb_));
+        if (u2 * ta_ <= math::pow(static_cast<double>(x), a_ - 1.0)) break;
       }
     }
     return beta_clamped(complemented_ ? held(1.0 - x) : x);
@@ -146,16 +149,16 @@ class ChengMethod {
       float f1, f2;
       stream.pair(f1, f2);
       const double u1 = f1, u2 = f2;
-      const double v = held(beta * std::log(u1 / (1.0 - u1)));
-      w = held(a * std::exp(v));
+      const double v = held(beta * math::log(u1 / (1.0 - u1)));
+      w = held(a * math::exp(v));
       const double z = held(u1 * u1 * u2);
       const double rr = held(gamma * v - kLn4);
       const double s = held(a + rr - w);
       // The two logarithms are formed whether or not the quick test
       // decides: one well-predicted branch costs less than three that
       // follow the uniforms.
-      const double tt = held(std::log(z));
-      const double exact = rr + al * std::log(al / (b + w));
+      const double tt = held(math::log(z));
+      const double exact = rr + al * math::log(al / (b + w));
       if ((s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | !(exact < tt)) break;
     }
     const double bw = held(b + w);

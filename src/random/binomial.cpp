@@ -3,6 +3,8 @@
 // Kachitvichyanukul and Schmeiser's BTPE, two uniforms per attempt, with a
 // squeeze and a final test on Stirling's series; its set-up is kept for the
 // last N and P.  P above 0.5 is folded to 1 - P and the counts complemented.
+#include "math/log.h"
+#include "math/pow.h"
 #include "core/real.h"
 #include "random/binomial.h"
 
@@ -97,11 +99,11 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
       if (v > 1.0f) continue;
       ix = detail::truncate_saturating<std::int64_t>(x);
     } else if (u <= s.p3) {  // left exponential tail
-      ix = detail::truncate_saturating<std::int64_t>(s.xl + std::log(static_cast<double>(v)) / s.xll);
+      ix = detail::truncate_saturating<std::int64_t>(s.xl + math::log(static_cast<double>(v)) / s.xll);
       if (ix < 0) continue;
       v = held(static_cast<double>(v) * (static_cast<double>(u) - s.p2) * s.xll);
     } else {  // right exponential tail
-      ix = detail::truncate_saturating<std::int64_t>(s.xr - std::log(static_cast<double>(v)) / s.xlr);
+      ix = detail::truncate_saturating<std::int64_t>(s.xr - math::log(static_cast<double>(v)) / s.xlr);
       if (ix > n) continue;
       v = held(static_cast<double>(v) * (static_cast<double>(u) - s.p3) * s.xlr);
     }
@@ -126,7 +128,7 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
         held((dk / npq) * ((dk * (dk / 3.0 + kFiveEighths) + kOneSixth) / npq + 0.5));
     // K^2 is formed exactly: a 32-bit square would overflow for K > 46340.
     const float t = held(-static_cast<double>(k * k) / (2.0 * npq));
-    const float a = held(std::log(static_cast<double>(v)));
+    const float a = held(math::log(static_cast<double>(v)));
     if (a < static_cast<double>(t) - bound) return static_cast<std::int32_t>(ix);
     if (a > static_cast<double>(t) + bound) continue;
 
@@ -138,8 +140,8 @@ std::int32_t btpe_deviate(const BtpeSetup& s, std::int32_t n, double p, double q
     const double f1 = fm + 1.0;
     const double z = dn + 1.0 - fm;
     const double w = dn - static_cast<double>(ix) + 1.0;
-    const double sum = xm * std::log(f1 / x1) + (dn - s.m + 0.5) * std::log(z / w) +
-                       static_cast<double>(ix - s.m) * std::log(w * p / (x1 * q)) + stirling(f1) +
+    const double sum = xm * math::log(f1 / x1) + (dn - s.m + 0.5) * math::log(z / w) +
+                       static_cast<double>(ix - s.m) * math::log(w * p / (x1 * q)) + stirling(f1) +
                        stirling(z) + stirling(x1) + stirling(w);
     if (sum < a) continue;
     return static_cast<std::int32_t>(ix);
@@ -197,7 +199,7 @@ void inversion(std::int32_t nr, std::int32_t n, double p, double q, float qn, bo
   const float np = held(static_cast<double>(n) * p);
 
   if (np <= 10.0f || p_in < 0x1p-23f) {
-    const float qn = held(std::pow(static_cast<double>(q), static_cast<double>(n)));
+    const float qn = held(math::pow(static_cast<double>(q), static_cast<double>(n)));
     // With a tiny P and a large N the first term can already be below the
     // search's cut-off, and the search would return 0 every time; such
     // counts are drawn by BTPE instead.  Expected counts up to 10 never

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/log.h"
 #include "core/real.h"
 #include "random/integer_conversion.h"
 
@@ -21,11 +22,11 @@ namespace detail {
 inline bool valid_geometric_probability(float p) { return p > 0.0f && p < 1.0f; }
 
 // The set-up of the inversion: ln(1 - P), held as REAL.
-inline float geometric_log_q(float p) { return held(std::log(1.0 - static_cast<double>(p))); }
+inline float geometric_log_q(float p) { return held(math::log(1.0 - static_cast<double>(p))); }
 
 // The deviate of one uniform U: the integer part of ln(U)/ln(1 - P) + 1.
 inline std::int32_t geometric_of_uniform(float u, double log_q) {
-  const double x = std::log(static_cast<double>(u)) / log_q + 1.0;
+  const double x = math::log(static_cast<double>(u)) / log_q + 1.0;
   // x >= 1 unless ln(1 - P) is 0 in REAL (x is then -infinity).
   return x >= 1.0 ? truncate_saturating<std::int32_t>(x) : 2147483647;
 }

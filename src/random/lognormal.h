@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include "math/log.h"
+#include "math/exp.h"
 #include "core/real.h"
 #include <cstdint>
 
@@ -23,9 +25,9 @@ struct LognormalParameters {
 inline LognormalParameters lognormal_parameters(float xmean_in, float sd) {
   const double xmean = xmean_in;
   const double cv = sd / xmean;
-  const double spread = std::log(1.0 + cv * cv);
+  const double spread = math::log(1.0 + cv * cv);
   const float t = held(-0.5 * spread);
-  return {held(std::log(xmean) + t), held(std::sqrt(spread))};
+  return {held(math::log(xmean) + t), held(std::sqrt(spread))};
 }
 
 // S > 0, false for NaN.
@@ -33,7 +35,7 @@ inline bool valid_lognormal_scale(float s) { return s > 0.0f; }
 
 // exp(XM + S * Z) held as REAL.
 inline float lognormal_of_normal(float xm, float s, float z) {
-  return held(std::exp(static_cast<double>(xm) + static_cast<double>(s) * z));
+  return held(math::exp(static_cast<double>(xm) + static_cast<double>(s) * z));
 }
 
 // Reports RNLNL's argument errors (NR < 1, S not positive); ends the process.

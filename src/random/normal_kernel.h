@@ -6,6 +6,8 @@
 #pragma once
 
 #include <algorithm>
+#include "math/log.h"
+#include "math/exp.h"
 #include "core/real.h"
 #include <cmath>
 
@@ -58,7 +60,7 @@ struct KindermanRamage {
         float vf, wf;
         next_pair(vf, wf);
         const double v = vf, w = wf;
-        const float t = held(kHalfXiSquared - std::log(w));
+        const float t = held(kHalfXiSquared - math::log(w));
         if (t * v * v > kHalfXiSquared) continue;
         const float x = held(std::sqrt(2.0 * t));
         return u >= kTailSign ? -x : x;
@@ -84,7 +86,7 @@ struct KindermanRamage {
       bool accept = hi <= region.quick;
       if (!accept) {
         const double td = t;
-        const float f = held(c * std::exp(-td * td / 2.0) -
+        const float f = held(c * math::exp(-td * td / 2.0) -
                                            kLinearSlope * (kXi - std::fabs(td)));
         accept = region.weight * std::fabs(static_cast<double>(z)) <= f;
       }

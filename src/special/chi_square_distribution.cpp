@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/log.h"
+#include "math/exp.h"
+#include "math/pow.h"
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -49,7 +52,7 @@ float CHIDF(float CHSQ, float DF) {
   if (DF > kNormalFrom) {
     if (CHSQ < 2.0f) return 0.0f;
     const double h = kTwoNinths / df;
-    const float z = held((std::pow(chsq / df, double(kOneThird)) - (1.0 - h)) / std::sqrt(h));
+    const float z = held((math::pow(chsq / df, double(kOneThird)) - (1.0 - h)) / std::sqrt(h));
     if (z > 5.0f) return 1.0f;
     if (z < kUnderflowZ) {
       E1MES(kAlert, 3,
@@ -64,7 +67,7 @@ float CHIDF(float CHSQ, float DF) {
   const float a = 0.5f * DF, x = 0.5f * CHSQ;
   const double ad = a, xd = x;
   const float g = GAMMA(a);
-  const double scale = std::exp(ad * std::log(xd) - xd);
+  const double scale = math::exp(ad * math::log(xd) - xd);
   if (xd < std::max(ad / 2.0, 13.0)) {
     // P(a, x) = x^a e^-x sum_i x^i / gamma(a + i + 1).
     if (DF > 25.0f && CHSQ < 2.0f) return 0.0f;

@@ -3,6 +3,7 @@
 // reflection erfc(-y) = 2 - erfc(y); each cut once to single precision.
 #include <cmath>
 
+#include "math/exp.h"
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -57,7 +58,7 @@ float ERFC(float X) {
   }
   const double y2 = y * y;
   const double s = scaled_tail_series(y2);
-  double result = std::exp(-y2) * (s + 0.5) / y;
+  double result = math::exp(-y2) * (s + 0.5) / y;
   if (X < 0.0f) result = 2.0 - result;
   return held(result);
 }
@@ -71,7 +72,7 @@ float ERFCE(float X) {
     return missing_value();
   }
   const double x = X;
-  if (X <= detail::kErfcLowest) return held(2.0 * std::exp(x * x));
+  if (X <= detail::kErfcLowest) return held(2.0 * math::exp(x * x));
   if (X > detail::kErfceUnderflow) {
     underflow_alert(X, detail::kErfceUnderflow);
     return 0.0f;
@@ -79,12 +80,12 @@ float ERFCE(float X) {
   const double y = std::fabs(x);
   if (y <= 1.0) {
     if (y < detail::kErfcSmall) return held(1.0 - 2.0 * x / kSqrtPi);
-    return held(near_zero(X) * std::exp(x * x));
+    return held(near_zero(X) * math::exp(x * x));
   }
   const double y2 = y * y;
   const double s = scaled_tail_series(y2);
   double result = (s + 0.5) / y;
-  if (X < 0.0f) result = 2.0 * std::exp(y2) - result;
+  if (X < 0.0f) result = 2.0 * math::exp(y2) - result;
   return held(result);
 }
 

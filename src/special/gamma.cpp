@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/log.h"
+#include "math/exp.h"
+#include "math/sin_cos.h"
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -41,12 +44,12 @@ void R9GAML(float& XMIN, float& XMAX) {
   XMAX = missing_value();
   // Newton's method on Stirling's formula for ln gamma(x) = ln(smallest)
   // (at -x) and = ln(largest).
-  const double alnsml = std::log(double(AMACH(1)));
+  const double alnsml = math::log(double(AMACH(1)));
   float xmin = held(-alnsml);
   bool converged = false;
   for (int i = 0; i < kLimitSteps && !converged; ++i) {
     const float previous = xmin;
-    const double x = xmin, lnx = std::log(x);
+    const double x = xmin, lnx = math::log(x);
     xmin = held(x * (1.0 - ((x + 0.5) * lnx - x + alnsml - 0.2258f) / (x * lnx + 0.5)));
     converged = std::fabs(double(xmin) - previous) < 0.005f;
   }
@@ -57,12 +60,12 @@ void R9GAML(float& XMIN, float& XMAX) {
   xmin = held(0.01f - double(xmin));
   XMIN = xmin;
 
-  const double alnbig = std::log(double(AMACH(2)));
+  const double alnbig = math::log(double(AMACH(2)));
   float xmax = held(alnbig);
   converged = false;
   for (int i = 0; i < kLimitSteps && !converged; ++i) {
     const float previous = xmax;
-    const double x = xmax, lnx = std::log(x);
+    const double x = xmax, lnx = math::log(x);
     xmax = held(x * (1.0 - ((x - 0.5) * lnx - x - alnbig + 0.9189f) / (x * lnx - 0.5)));
     converged = std::fabs(double(xmax) - previous) < 0.005f;
   }
@@ -151,10 +154,10 @@ float GAMMA(float X) {
   }
   // Stirling's formula with its correction term.
   const float yr = held(y);
-  const double r = std::exp((y - 0.5) * std::log(y) - y + kLnSqrt2Pi + double(R9LGMC(yr)));
+  const double r = math::exp((y - 0.5) * math::log(y) - y + kLnSqrt2Pi + double(R9LGMC(yr)));
   if (X > 0.0f) return held(r);
   near_negative_integer_warning(X);
-  const double s = std::sin(double(kPi) * y);
+  const double s = math::sin(double(kPi) * y);
   if (s == 0.0) {
     E1VALR(1, X);
     E1MES(kTerminal, 7,

@@ -2,6 +2,8 @@
 // and Newton's method on erfc, through its scaled form, in the tails.
 #include <cmath>
 
+#include "math/log.h"
+#include "math/exp.h"
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -50,13 +52,13 @@ float ERFCI(float X) {
   // Tail probability z <= 0.25; start from the asymptotic inverse
   // x^2 ~ w - ln(w)/2 with w = -ln(sqrt(pi) z).
   const double z = y < 0.0 ? 2.0 - X : X;
-  const double lz = std::log(z);
-  const double w = -std::log(kSqrtPi * z);
-  const double lw = std::log(w);
+  const double lz = math::log(z);
+  const double w = -math::log(kSqrtPi * z);
+  const double lw = math::log(w);
   float x = held(std::sqrt(w - 0.5 * lw + (0.25 * lw - 0.5) / w));
   for (int step = 0; step < kNewtonLimit; ++step) {
     const double xd = x;
-    const double d = (double(ERFCE(x)) - std::exp(xd * xd + lz)) * kSqrtPi * 0.5;
+    const double d = (double(ERFCE(x)) - math::exp(xd * xd + lz)) * kSqrtPi * 0.5;
     x = held(xd + d);
     if (std::fabs(d) < double(x) * detail::kErfciTolerance) return y < 0.0 ? -x : x;
   }

@@ -3,6 +3,9 @@
 // (ACM Algorithm 396) above 2.
 #include <cmath>
 
+#include "math/exp.h"
+#include "math/pow.h"
+#include "math/sin_cos.h"
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
@@ -24,7 +27,7 @@ double hill(double pp, double df, double halfpi) {
   double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
   const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * halfpi) * df;
   double x = d * pp;
-  double y = std::pow(x, 2.0 / df);
+  double y = math::pow(x, 2.0 / df);
   if (y > a + 0.05) {
     // Asymptotic inverse expansion about the normal deviate.
     x = ANORIN(held(0.5 * pp));
@@ -33,7 +36,7 @@ double hill(double pp, double df, double halfpi) {
     c = (((0.05 * d * x - 5.0) * x - 7.0) * x - 2.0) * x + b + c;
     y = (((((0.4 * y + 6.3) * y + 36.0) * y + 94.5) / c - y - 3.0) / b + 1.0) * x;
     y = a * y * y;
-    y = y > 0.002 ? std::exp(y) - 1.0 : 0.5 * y * y + y;
+    y = y > 0.002 ? math::exp(y) - 1.0 : 0.5 * y * y + y;
   } else {
     y = ((1.0 / (((df + 6.0) / (df * y) - 0.089 * d - 0.822) * (df + 2.0) * 3.0) + 0.5 / (df + 4.0)) * y -
          1.0) * (df + 1.0) / (df + 2.0) +
@@ -66,7 +69,7 @@ float TIN(float P, float DF) {
     t = std::sqrt(2.0 / (pp * (2.0 - pp)) - 2.0);
   } else if (std::fabs(df - 1.0) <= e) {
     const double a = double(pp) * detail::kHalfPi;
-    t = std::cos(a) / std::sin(a);
+    t = math::cos(a) / math::sin(a);
   } else if (DF <= 2.0f) {
     const float x = BETIN(pp, 0.5f * DF, 0.5f);
     if (x == 0.0f) {

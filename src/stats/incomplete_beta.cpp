@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/log.h"
+#include "math/exp.h"
 #include "core/real.h"
 #include "stats/console_pause.h"
 #include "stats/incomplete_beta.h"
@@ -82,7 +84,7 @@ double fraction_or_pause(double a, double b, double x) {
 
 // The two parts of Lanczos' ln gamma(x): (x + 1/2) ln(x + 11/2) - (x + 11/2),
 // and the logarithm of the series over x.
-double lanczos_lead(double x) { return (x + 0.5) * std::log(x + 5.5) - (x + 5.5); }
+double lanczos_lead(double x) { return (x + 0.5) * math::log(x + 5.5) - (x + 5.5); }
 double lanczos_rest(double x) {
   double y = x;
   double sum = kLanczosFirst;
@@ -90,7 +92,7 @@ double lanczos_rest(double x) {
     y += 1.0;
     sum += c / y;
   }
-  return std::log(kSqrtTwoPi * sum / x);
+  return math::log(kSqrtTwoPi * sum / x);
 }
 
 // ln(x^a (1 - x)^b / B(a, b)).  The lead parts of ln gamma(a + b) and
@@ -100,9 +102,9 @@ double lanczos_rest(double x) {
 double log_front(double a, double b, double x) {
   const double big = std::max(a, b), other = std::min(a, b);
   const double leads = (big + 0.5) * std::log1p(other / (big + 5.5)) +
-                       other * std::log(big + other + 5.5) - other;
+                       other * math::log(big + other + 5.5) - other;
   return leads + lanczos_rest(big + other) - lanczos_rest(big) - lanczos_lead(other) - lanczos_rest(other) +
-         a * std::log(x) + b * std::log1p(-x);
+         a * math::log(x) + b * std::log1p(-x);
 }
 
 }  // namespace
@@ -117,7 +119,7 @@ float betacf(float a, float b, float x) { return held(fraction_or_pause(a, b, x)
 float betai(float a, float b, float x) {
   if (x < 0.0f || x > 1.0f) detail::pause_on_console("bad argument x in betai");
   const double ad = a, bd = b, xd = x;
-  const double front = x != 0.0f && x != 1.0f ? std::exp(log_front(ad, bd, xd)) : 0.0;
+  const double front = x != 0.0f && x != 1.0f ? math::exp(log_front(ad, bd, xd)) : 0.0;
   if (xd < (ad + 1.0) / (ad + bd + 2.0)) return held(front * fraction_or_pause(ad, bd, xd) / ad);
   return held(1.0 - front * fraction_or_pause(bd, ad, 1.0 - xd) / bd);
 }

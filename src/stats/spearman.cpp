@@ -1,6 +1,7 @@
 // Spearman's rank correlation coefficient with the correction for ties, the
 // normal deviate of the sum of squared rank differences and the t test of
 // the coefficient; midranks of a sorted sample; a Chebyshev-fitted erfc.
+#include "math/exp.h"
 #include "stats/spearman.h"
 
 #include <array>
@@ -60,7 +61,7 @@ float erfcap(float x) {
   // poly = c(1) + t (c(2) + t (... + t c(10))), in double.
   double poly = kErfcFit.back();
   for (std::size_t k = kErfcFit.size() - 1; k-- > 0;) poly = kErfcFit[k] + td * poly;
-  const float e = held(td * std::exp(-double(z) * z + poly));
+  const float e = held(td * math::exp(-double(z) * z + poly));
   return x >= 0.0f ? e : held(2.0 - e);
 }
 

@@ -3,6 +3,7 @@
 // the coefficient of variation, and confidence limits for the mean (Student's
 // t) and for the variance (chi-square).  A statistic that cannot be formed is
 // set to NaN (or 0 where it underflows) and a WARNING is printed at once.
+#include "math/log.h"
 #include "stats/univariate_final.h"
 
 #include <cmath>
@@ -232,7 +233,7 @@ class FinalStage {
     if (range < kUnderflowLimits.third_moment) {
       s[kSkewness] = s[kKurtosis] = missing_value();
       warn(13, j);
-    } else if (3.0 * std::log(static_cast<double>(sn)) >= kUnderflowLimits.log_tiny) {
+    } else if (3.0 * math::log(static_cast<double>(sn)) >= kUnderflowLimits.log_tiny) {
       s[kSkewness] = held(m3 / (static_cast<double>(sn) * sn * n * sn));
     } else {  // sn^3 would underflow: divide by one factor at a time
       s[kSkewness] = held(m3 / (static_cast<double>(n) * sn));
@@ -243,7 +244,7 @@ class FinalStage {
     if (range < kUnderflowLimits.fourth_moment) {
       s[kKurtosis] = missing_value();
       warn(14, j);
-    } else if (2.0 * std::log(static_cast<double>(vn)) >= kUnderflowLimits.log_tiny) {
+    } else if (2.0 * math::log(static_cast<double>(vn)) >= kUnderflowLimits.log_tiny) {
       s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
     } else {  // vn^2 would underflow
       s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn));

@@ -52,6 +52,13 @@ template <class Use>
 // count - 1.
 template <class Use>
 void for_uniform_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
+  constexpr std::int64_t kFew = 16;
+  if (n <= kFew) {  // a few values (a scalar draw): no block, no dispatch
+    float u[kFew];
+    for (std::int64_t i = 0; i < n; ++i) u[i] = stream.next();
+    use(static_cast<const float*>(u), std::int64_t{0}, n);
+    return;
+  }
 #if defined(VRAX_MODERN_AVX2)
   if (__builtin_cpu_supports("avx2")) return detail_block::wide_pieces(stream, n, use);
 #endif

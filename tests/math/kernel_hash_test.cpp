@@ -33,6 +33,7 @@ TEST(ElementaryKernelHash, SameBitsOnEveryBuildInEveryVariant) {
       {"exp", 0xb1fa2d9d3c3c3a7fULL}, {"quick_exp", 0x6a575413f69adec6ULL},
       {"pow", 0xd80b4f844fa1502dULL}, {"sin", 0x8b98848e317124b5ULL},
       {"cos", 0x60dfda055d93c4fbULL}, {"sincos", 0x6edde0f3201bc7cdULL},
+      {"log1p", 0x591c200b40157859ULL},
   };
   const VariantScope scope;
   for (const Variant v : {Variant::separate, Variant::fused}) {

@@ -63,6 +63,14 @@ namespace {
 }  // namespace
 #endif
 
+double exp_in(Variant v, double x) {
+#if VRAX_MATH_FUSED_VARIANT
+  if (v == Variant::fused && fused_variant_available()) return exp_fused(x);
+#endif
+  static_cast<void>(v);
+  return exp_of<false>(x, 0.0);
+}
+
 }  // namespace detail
 
 double exp(double x) {

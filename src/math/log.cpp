@@ -75,6 +75,15 @@ template <bool kFused>
 #endif
 
 }  // namespace
+
+double log_in(Variant v, double x) {
+#if VRAX_MATH_FUSED_VARIANT
+  if (v == Variant::fused && fused_variant_available()) return log_fused(x);
+#endif
+  static_cast<void>(v);
+  return log_of<false>(x);
+}
+
 }  // namespace detail
 
 double log(double x) {

@@ -175,6 +175,14 @@ template <bool kFused>
 
 }  // namespace
 
+double detail::pow_in(Variant v, double x, double y) {
+#if VRAX_MATH_FUSED_VARIANT
+  if (v == Variant::fused && fused_variant_available()) return pow_fused(x, y);
+#endif
+  static_cast<void>(v);
+  return pow_of<false>(x, y);
+}
+
 double pow(double x, double y) {
 #if VRAX_MATH_FUSED_VARIANT
   if (detail::use_fused()) return pow_fused(x, y);

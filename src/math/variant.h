@@ -43,6 +43,13 @@ bool select_variant(Variant v);
 
 namespace detail {
 
+// Each variant's log, exp and pow, whatever the selection, for checks that
+// run both side by side (from several threads); the fused variant where it
+// is not available is the separate one.
+double log_in(Variant v, double x);
+double exp_in(Variant v, double x);
+double pow_in(Variant v, double x, double y);
+
 extern std::atomic<bool> g_use_fused;
 inline bool use_fused() { return g_use_fused.load(std::memory_order_relaxed); }
 

@@ -107,9 +107,9 @@ def sources(root):
             yield path
 
 
-# A row of the call-site list: | `file` | `call` | ... with the calls of one
+# A row of the call-site list: | `src/...` | `call` | ... with the calls of one
 # file in one row, separated by "<br>".
-_ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|(.*?)\|")
+_ROW = re.compile(r"^\|\s*`(src/[^`]+)`\s*\|(.*?)\|")
 
 
 def listed_sites(doc):

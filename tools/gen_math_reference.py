@@ -83,6 +83,14 @@ def domains(rng):
     yield "cos", "|x| >= 256, uniform in bits", [
         (struct.unpack("<d", struct.pack("<Q", rng.randrange(0x4070000000000000, 0x7FF0000000000000)))[0], 0.0)
         for _ in range(PER_DOMAIN)]
+    yield "log1p", "-u, u a float in (0, 1)", [(-u_float(), 0.0) for _ in range(PER_DOMAIN)]
+    yield "log1p", "b/(a + 5.5), a >= b floats in (0, 1000)", [
+        (lambda a: (lambda b: (b / (a + 5.5), 0.0))(to_float32(rng.uniform(0.0, a))))(to_float32(rng.uniform(0.0, 1000.0)))
+        for _ in range(PER_DOMAIN)]
+    yield "log1p", "|x| < 2^-8", [(rng.uniform(-2.0 ** -8, 2.0 ** -8), 0.0) for _ in range(PER_DOMAIN)]
+    yield "log1p", "(-1, 10)", [(rng.uniform(-1.0, 10.0), 0.0) for _ in range(PER_DOMAIN)]
+    yield "log1p", "positive doubles, uniform in bits", [
+        (struct.unpack("<d", struct.pack("<Q", rng.randrange(1, 0x7FF0000000000000)))[0], 0.0) for _ in range(PER_DOMAIN)]
 
 
 def exact(name, x, y):
@@ -93,6 +101,8 @@ def exact(name, x, y):
         return mp.exp(x)
     if name == "pow":
         return mp.power(x, mp.mpf(y))
+    if name == "log1p":
+        return mp.log1p(x)
     if name == "sin":
         return mp.sin(x)
     return mp.cos(x)

@@ -22,13 +22,14 @@
 #include "math/exact_arithmetic.h"
 #include "math/log_data.h"
 #include "math/log_reduction.h"
+#include "math/variant.h"
 
 namespace vrax::math {
 namespace detail {
 namespace {
 
 // log x from its pieces.
-inline double combine(const LogPieces& t) {
+[[gnu::always_inline]] inline double combine(const LogPieces& t) {
   double s, e;
   fast_two_sum(t.l, t.r, s, e);
   // log1p(r) - r
@@ -39,10 +40,11 @@ inline double combine(const LogPieces& t) {
 }
 
 // log x for x in [1 - 2^-6, 1 + 2^-6), where |log x| < 2^-6 is small
-// beside r: the rounding of r^2/2 would be up to 2^-61 relative.
-[[gnu::noinline]] double log_near_one(const LogPieces& t) {
+// beside r: the rounding of r^2/2 would be up to 2^-61 relative.  It takes
+// x rather than its pieces so that the common path keeps them in registers.
+[[gnu::noinline]] double log_near_one(double x) {
   double hi, lo;
-  fine_log(t, hi, lo);
+  fine_log(log_pieces(x), hi, lo);
   return hi + lo;
 }
 
@@ -57,19 +59,38 @@ inline double combine(const LogPieces& t) {
   return combine(subnormal_log_pieces(x));
 }
 
+template <bool kFused>
+[[gnu::always_inline]] inline double log_of(double x) {
+  // Positive normal finite x: the exponent field in [1, 0x7FE] and no sign.
+  if (bits_of(x) - 0x0010000000000000ULL >= 0x7FE0000000000000ULL) [[unlikely]]
+    return log_special(x);
+  // x in [1 - 2^-6, 1 + 2^-6).
+  if (high_word(x) - 0x3FEF8000U < 0xC000U) [[unlikely]]
+    return log_near_one(x);
+  return combine(log_pieces<kFused>(x));
+}
+
+#if VRAX_MATH_FUSED_VARIANT
+[[VRAX_MATH_FUSED_TARGET]] double log_fused(double x) { return log_of<true>(x); }
+#endif
+
 }  // namespace
+
+double log_in(Variant v, double x) {
+#if VRAX_MATH_FUSED_VARIANT
+  if (v == Variant::fused && fused_variant_available()) return log_fused(x);
+#endif
+  static_cast<void>(v);
+  return log_of<false>(x);
+}
 
 }  // namespace detail
 
 double log(double x) {
-  using namespace detail;
-  // Positive normal finite x: the exponent field in [1, 0x7FE] and no sign.
-  if (bits_of(x) - 0x0010000000000000ULL >= 0x7FE0000000000000ULL) return log_special(x);
-  const LogPieces t = log_pieces(x);
-  // x in [1 - 2^-6, 1 + 2^-6).
-  if (high_word(x) - 0x3FEF8000U < 0xC000U) [[unlikely]]
-    return log_near_one(t);
-  return combine(t);
+#if VRAX_MATH_FUSED_VARIANT
+  if (detail::use_fused()) return detail::log_fused(x);
+#endif
+  return detail::log_of<false>(x);
 }
 
 }  // namespace vrax::math

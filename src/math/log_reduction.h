@@ -5,6 +5,7 @@
 
 #include "math/exact_arithmetic.h"
 #include "math/log_data.h"
+#include "math/variant.h"
 
 namespace vrax::math::detail {
 
@@ -20,22 +21,35 @@ struct LogPieces {
   double lo;  // e ln2_lo - log(inv)_lo
 };
 
-inline LogPieces log_pieces(double x) {
+// Both variants give the same bits.  r is exact in both: the fused variant
+// forms it as z inv - 1 from z 2^52 (the fraction bits with the exponent of
+// 2^52) and inv 2^-52, which is the same number as (z - F) inv + (F inv - 1)
+// because the table's a is F inv - 1 exactly.  e ln2_hi + head is exact in
+// both (e ln2_hi has at most 53 bits).
+template <bool kFused = false>
+[[gnu::always_inline]] inline LogPieces log_pieces(double x) {
   const std::uint64_t ix = bits_of(x);
   const auto hw = static_cast<std::uint32_t>(ix >> 32);
   const std::uint32_t i = (hw >> (20 - kLogTableBits)) & ((1U << kLogTableBits) - 1);
   const auto e = static_cast<std::int32_t>(hw >> 20) - 1023;
-  // (z - F) 2^52, an integer below 2^44, exact in a double.
-  const double f = from_bits((ix & kLogLowBits) | kTwoTo52) - 0x1p52;
   const LogEntry& c = kLogTable[i];
   const double ed = e;
-  return {f * c.scaled_inv + c.a, ed * kLogLn2Hi + c.head, ed * kLogLn2Lo + c.tail};
+  double r;
+  if constexpr (kFused) {
+    const double z = from_bits((ix & 0x000FFFFFFFFFFFFFULL) | kTwoTo52);
+    r = add_exact_product<true>(-1.0, z, c.scaled_inv);
+  } else {
+    // (z - F) 2^52, an integer below 2^44, exact in a double.
+    const double f = from_bits((ix & kLogLowBits) | kTwoTo52) - 0x1p52;
+    r = f * c.scaled_inv + c.a;
+  }
+  return {r, add_exact_product<kFused>(c.head, ed, kLogLn2Hi), ed * kLogLn2Lo + c.tail};
 }
 
 // log x = hi + lo to about 70 bits, unrounded: -r^2/2 = qh + qm with qh
 // exact from a 26-bit head of r, l + r + qh summed by Fast2Sum, and the
 // longer polynomial.  For log next to 1 and for pow.
-inline void fine_log(const LogPieces& t, double& hi, double& lo) {
+[[gnu::always_inline]] inline void fine_log(const LogPieces& t, double& hi, double& lo) {
   const double r = t.r;
   const double rh = head(r);
   const double qh = (rh * rh) * -0.5;  // exact

@@ -13,8 +13,9 @@
 #include <limits>
 
 #include "math/exact_arithmetic.h"
-#include "math/exp.h"
+#include "math/exp_kernel.h"
 #include "math/log_reduction.h"
+#include "math/variant.h"
 
 namespace vrax::math {
 namespace {
@@ -33,19 +34,21 @@ int integer_kind(double y) {
 }
 
 // x^y from the pieces of log x, for y finite with 2^-900 < |y| < 2^64.
-inline double pow_of_pieces(const detail::LogPieces& t, double y) {
+// y H is exact in both variants (product_with_head): |y H| is at least
+// 2^-953, far above underflow.
+template <bool kFused>
+[[gnu::always_inline]] inline double pow_of_pieces(const detail::LogPieces& t, double y) {
   using namespace detail;
   double s2, lo;
   fine_log(t, s2, lo);
-  // y log x = y H + y M, H the head of log x; y H exact in two products.
+  // y log x = y H + y M, H the head of log x.
   const double h = head(s2);
   const double m = (s2 - h) + lo;
-  const double yh = head(y), yl = y - yh;
   double ph, pe;
-  fast_two_sum(yh * h, yl * h, ph, pe);
+  product_with_head<kFused>(y, h, ph, pe);
   double zh, zl;
   fast_two_sum(ph, pe + y * m, zh, zl);
-  return detail::exp_two_part(zh, zl);
+  return exp_of<kFused>(zh, zl);
 }
 
 // x^n for a positive normal x = m 2^e (m odd) and an integer n in [2, 64]
@@ -143,19 +146,18 @@ bool exact_integer_power(double x, int n, double& result) {
     return sign * detail::power_of_two(k / 2) * detail::power_of_two(k - k / 2);
   }
   const detail::LogPieces t = ax >= 0x1p-1022 ? detail::log_pieces(ax) : detail::subnormal_log_pieces(ax);
-  return sign * pow_of_pieces(t, y);
+  return sign * pow_of_pieces<false>(t, y);
 }
 
-}  // namespace
-
-double pow(double x, double y) {
+template <bool kFused>
+[[gnu::always_inline]] inline double pow_of(double x, double y) {
   const std::uint64_t ix = bits_of(x);
   const std::uint32_t ey = static_cast<std::uint32_t>(bits_of(y) >> 52) & 0x7FF;
   // x positive normal finite, 2^-899 <= |y| < 2^64: biased exponent of y in
   // [124, 1086].
   // Powers of two (1 included) go there too, for their exact results.
   if (ix - 0x0010000000000000ULL >= 0x7FE0000000000000ULL || ey - 124U > 1086U - 124U ||
-      (ix & 0x000FFFFFFFFFFFFFULL) == 0)
+      (ix & 0x000FFFFFFFFFFFFFULL) == 0) [[unlikely]]
     return pow_special(x, y);
   // Integers y from 2 to 64 may give exact results halfway between two
   // doubles; they are computed exactly when they can be.
@@ -164,7 +166,28 @@ double pow(double x, double y) {
     double result;
     if (n == y && exact_integer_power(x, n, result)) return result;
   }
-  return pow_of_pieces(detail::log_pieces(x), y);
+  return pow_of_pieces<kFused>(detail::log_pieces<kFused>(x), y);
+}
+
+#if VRAX_MATH_FUSED_VARIANT
+[[VRAX_MATH_FUSED_TARGET]] double pow_fused(double x, double y) { return pow_of<true>(x, y); }
+#endif
+
+}  // namespace
+
+double detail::pow_in(Variant v, double x, double y) {
+#if VRAX_MATH_FUSED_VARIANT
+  if (v == Variant::fused && fused_variant_available()) return pow_fused(x, y);
+#endif
+  static_cast<void>(v);
+  return pow_of<false>(x, y);
+}
+
+double pow(double x, double y) {
+#if VRAX_MATH_FUSED_VARIANT
+  if (detail::use_fused()) return pow_fused(x, y);
+#endif
+  return pow_of<false>(x, y);
 }
 
 }  // namespace vrax::math

@@ -14,6 +14,7 @@
 
 #include "math/log.h"
 #include "math/exp.h"
+#include "math/log1p.h"
 #include "core/real.h"
 #include "stats/console_pause.h"
 #include "stats/incomplete_beta.h"
@@ -101,10 +102,10 @@ double lanczos_rest(double x) {
 // (a + 1/2) ln(1 + b/(a + 11/2)) + b ln(a + b + 11/2) - b.
 double log_front(double a, double b, double x) {
   const double big = std::max(a, b), other = std::min(a, b);
-  const double leads = (big + 0.5) * std::log1p(other / (big + 5.5)) +
+  const double leads = (big + 0.5) * math::log1p(other / (big + 5.5)) +
                        other * math::log(big + other + 5.5) - other;
   return leads + lanczos_rest(big + other) - lanczos_rest(big) - lanczos_lead(other) - lanczos_rest(other) +
-         a * math::log(x) + b * std::log1p(-x);
+         a * math::log(x) + b * math::log1p(-x);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "math/exp.h"
 #include "math/log.h"
+#include "math/log1p.h"
 #include "math/pow.h"
 #include "math/sin_cos.h"
 
@@ -25,6 +26,9 @@ struct Reference {
 
 const Reference kLog[] = {
 #include "math/data/log.inc"
+};
+const Reference kLog1p[] = {
+#include "math/data/log1p.inc"
 };
 const Reference kExp[] = {
 #include "math/data/exp.inc"
@@ -76,6 +80,7 @@ void expect_accurate(const char* name, const Reference* table, std::size_t count
 
 TEST(ElementaryAccuracy, AgainstMpmath) {
   expect_accurate("log", kLog, std::size(kLog), [](double x, double) { return log(x); });
+  expect_accurate("log1p", kLog1p, std::size(kLog1p), [](double x, double) { return log1p(x); });
   expect_accurate("exp", kExp, std::size(kExp), [](double x, double) { return exp(x); });
   expect_accurate("pow", kPow, std::size(kPow), [](double x, double y) { return pow(x, y); });
   expect_accurate("sin", kSin, std::size(kSin), [](double x, double) { return sin(x); });

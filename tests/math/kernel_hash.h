@@ -12,6 +12,7 @@
 
 #include "math/exp.h"
 #include "math/log.h"
+#include "math/log1p.h"
 #include "math/pow.h"
 #include "math/quick_log_exp.h"
 #include "math/sin_cos.h"
@@ -88,6 +89,17 @@ inline double angle_argument(ArgumentStream& s, std::uint64_t i) {
     default: return s.signed_bits_in(0, 0x7FF8000000000000ULL);
   }
 }
+inline double log1p_argument(ArgumentStream& s, std::uint64_t i) {
+  switch (i % 4) {
+    case 0: return -s.unit_float();
+    case 1: {  // b/(a + 5.5), a >= b floats
+      const double a = static_cast<float>(s.in(0.0, 1000.0)), b = static_cast<float>(s.in(0.0, a));
+      return b / (a + 5.5);
+    }
+    case 2: return s.in(-0x1p-8, 0x1p-8);
+    default: return s.signed_bits_in(0, 0x7FF8000000000000ULL);  // below -1, zeros, Inf, NaN included
+  }
+}
 inline void pow_arguments(ArgumentStream& s, std::uint64_t i, double& x, double& y) {
   switch (i % 4) {
     case 0: x = s.unit_float(); y = s.in(0.05, 20.0); break;
@@ -118,6 +130,7 @@ inline std::vector<KernelHash> hash_kernels(std::uint64_t count) {
     pow_arguments(s, i, x, y);
     mix(h, pow(x, y));
   });
+  run("log1p", 5, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, log1p(log1p_argument(s, i))); });
   run("sin", 4, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, sin(angle_argument(s, i))); });
   run("cos", 4, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, cos(angle_argument(s, i))); });
   run("sincos", 4, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) {

@@ -1,8 +1,10 @@
 // The elementary functions compute the same bits on every build and CPU:
 // the hashes of their results over a fixed stream of arguments
 // (kernel_hash.h) are the committed ones, natively and in both DLL builds
-// under wine.  tools/math_checks/kernel_hash_tool.cpp runs the same kernels
-// over 10^8 arguments each; its hashes are in tools/math_checks/README.md.
+// under wine, in each variant this CPU can run (the separate one always,
+// the fused one where the CPU has FMA).  tools/math_checks/kernel_hash_tool.cpp
+// runs the same kernels over 10^8 arguments each; its hashes are in
+// tools/math_checks/README.md.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,20 +12,40 @@
 #include <string>
 
 #include "math/kernel_hash.h"
+#include "math/variant.h"
 
 namespace vrax::math::checks {
 namespace {
 
-TEST(ElementaryKernelHash, SameBitsOnEveryBuild) {
+// Restores the variant in use when it leaves.
+class VariantScope {
+ public:
+  VariantScope() : saved_(current_variant()) {}
+  ~VariantScope() { select_variant(saved_); }
+
+ private:
+  Variant saved_;
+};
+
+TEST(ElementaryKernelHash, SameBitsOnEveryBuildInEveryVariant) {
   const std::map<std::string, std::uint64_t> expected = {
       {"log", 0x574fabff3f49b087ULL}, {"quick_log", 0x5d90c2e892d18133ULL},
       {"exp", 0xb1fa2d9d3c3c3a7fULL}, {"quick_exp", 0x6a575413f69adec6ULL},
       {"pow", 0xd80b4f844fa1502dULL}, {"sin", 0x8b98848e317124b5ULL},
       {"cos", 0x60dfda055d93c4fbULL}, {"sincos", 0x6edde0f3201bc7cdULL},
+      {"log1p", 0x591c200b40157859ULL},
   };
-  for (const KernelHash& k : hash_kernels(1000000)) {
-    ASSERT_TRUE(expected.count(k.name)) << k.name;
-    EXPECT_EQ(k.hash, expected.at(k.name)) << k.name << ": 0x" << std::hex << k.hash;
+  const VariantScope scope;
+  for (const Variant v : {Variant::separate, Variant::fused}) {
+    const char* name = v == Variant::fused ? "fused" : "separate";
+    if (!select_variant(v)) {
+      std::printf("the %s variant cannot run on this CPU\n", name);
+      continue;
+    }
+    for (const KernelHash& k : hash_kernels(1000000)) {
+      ASSERT_TRUE(expected.count(k.name)) << k.name;
+      EXPECT_EQ(k.hash, expected.at(k.name)) << name << " " << k.name << ": 0x" << std::hex << k.hash;
+    }
   }
 }
 

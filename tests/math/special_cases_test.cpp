@@ -12,6 +12,7 @@
 
 #include "math/exp.h"
 #include "math/log.h"
+#include "math/log1p.h"
 #include "math/pow.h"
 #include "math/quick_log_exp.h"
 #include "math/sin_cos.h"
@@ -89,6 +90,29 @@ const Unary kUnary[] = {
     {"log", log, 2.0, 0x1.62e42fefa39efp-1},
     {"log", log, 0x1.0000000000001p0, 0x1.fffffffffffffp-53},
     {"log", log, 0x1.fffffffffffffp-1, -0x1.0000000000000p-53},
+    {"log1p", log1p, 0.0, 0.0},
+    {"log1p", log1p, -0.0, -0.0},
+    {"log1p", log1p, -1.0, -kInf},
+    {"log1p", log1p, -0x1.0000000000001p0, kNaN},
+    {"log1p", log1p, -kInf, kNaN},
+    {"log1p", log1p, kInf, kInf},
+    {"log1p", log1p, kNaN, kNaN},
+    {"log1p", log1p, kMin, kMin},
+    {"log1p", log1p, -kMin, -kMin},
+    {"log1p", log1p, 0x1p-1022, 0x1p-1022},
+    {"log1p", log1p, 0x1p-53, 0x1p-53},  // 2^-53 - 2^-107 + 2^-159/3: just above a midpoint
+    {"log1p", log1p, 0x1.8p-53, 0x1.7ffffffffffffp-53},
+    {"log1p", log1p, 0x1p-30, 0x1.fffffffcp-31},
+    {"log1p", log1p, -0x1p-30, -0x1.00000002p-30},
+    // both sides of the switch between x itself and 1 + x as two parts
+    {"log1p", log1p, -0x1p-9, -0x1.0040155d5889ep-9},
+    {"log1p", log1p, -0x1.0000000000001p-9, -0x1.0040155d5889fp-9},
+    {"log1p", log1p, 0x1.fffffffffffffp-9, 0x1.ff00aa2b10bbfp-9},
+    {"log1p", log1p, 0x1p-8, 0x1.ff00aa2b10bcp-9},
+    {"log1p", log1p, 1.0, 0x1.62e42fefa39efp-1},
+    {"log1p", log1p, -0.5, -0x1.62e42fefa39efp-1},
+    {"log1p", log1p, -0x1.fffffffffffffp-1, -0x1.25e4f7b2737fap+5},  // log(2^-53)
+    {"log1p", log1p, kMax, 0x1.62e42fefa39efp+9},
     {"sin", sin, 0.0, 0.0},
     {"sin", sin, -0.0, -0.0},
     {"sin", sin, kMin, kMin},

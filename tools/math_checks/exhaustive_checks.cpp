@@ -4,7 +4,10 @@
 // quadruple precision (quad_reference.h).  For each set: the share of
 // results that are correctly rounded, the undecided cases, the largest error
 // in ulps; for the quick evaluations, the largest relative error, which
-// must stay within their stated bound.
+// must stay within their stated bound; for log, exp and pow, whether the
+// separate and the fused variant (src/math/variant.h) give the same bits on
+// every argument (where this CPU has FMA).  The argument sets of the call
+// sites (tools/math_checks/call_sites.md) are formed as the sites form them.
 //
 // Usage: vrax_math_exhaustive [--threads N] [--stride S] [CHECK...]
 //   default: every check, 8 threads, stride 1 (every float); --list names them.
@@ -23,12 +26,16 @@
 
 #include "math/exp.h"
 #include "math/log.h"
+#include "math/log1p.h"
 #include "math/quick_log_exp.h"
 #include "math/sin_cos.h"
+#include "math/variant.h"
 #include "quad_reference.h"
+#include "special/gamma.h"
 
 namespace {
 
+using vrax::math::Variant;
 using vrax::math_checks::quad;
 
 float float_of(std::uint32_t b) {
@@ -46,30 +53,88 @@ struct Check {
   std::uint32_t first, last;  // bit patterns of the positive floats, inclusive
   bool both_signs;
   double (*argument)(float);
-  double (*ours)(double);
+  double (*ours)(Variant, double);
   quad (*exact)(quad);
   // A quick evaluation checked on the same arguments against its bound, or
   // nullptr.
   double (*quick)(double);
   double quick_bound;
+  bool has_variants;  // log, exp: both variants compared
 };
 
 double same(float u) { return u; }
 double odds(float u) { return double(u) / (1.0 - double(u)); }
 double half_square(float t) { return -double(t) * double(t) / 2.0; }
 double one_minus(float u) { return 1.0 - double(u); }
+double minus(float u) { return -double(u); }
 double square(float x) { return double(x) * double(x); }
 double minus_square(float x) { return -double(x) * double(x); }
 double tin_angle(float p) { return double(p) * double(kHalfPi); }
 double gamma_angle(float y) { return double(kPi) * double(y); }
+
+// The arguments of Lanczos' ln gamma in the incomplete beta function
+// (src/stats/incomplete_beta.cpp): ln(x + 11/2), and the logarithm of the
+// series over x.
+double lanczos_lead(float x) { return double(x) + 5.5; }
+double lanczos_rest(float xf) {
+  constexpr double kFirst = 1.000000000190015;
+  constexpr double kTerms[6] = {76.18009172947146, -86.50532032941678, 24.01409824083091,
+                                -1.231739572450155, 0.001208650973866179, -5.395239384953e-6};
+  const double x = xf;
+  double y = x, sum = kFirst;
+  for (double c : kTerms) {
+    y += 1.0;
+    sum += c / y;
+  }
+  return 2.5066282746310007 * sum / x;
+}
+// The exponent of the fitted erfc of Spearman's test (src/stats/spearman.cpp):
+// -z^2 + c(1) + t (c(2) + ... + t c(10)), t = 1/(1 + z/2) held as REAL.
+double spearman_erfc(float z) {
+  constexpr float kFit[10] = {-1.26551223f, 1.00002368f, 0.37409196f, 0.09678418f, -0.18628806f,
+                              0.27886807f,  -1.13520398f, 1.48851587f, -0.82215223f, 0.17087277f};
+  const float t = static_cast<float>(1.0 / (1.0 + 0.5f * double(z)));
+  const double td = t;
+  double poly = kFit[9];
+  for (int k = 8; k >= 0; --k) poly = kFit[k] + td * poly;
+  return -double(z) * z + poly;
+}
+// Stirling's formula of the gamma function (src/special/gamma.cpp):
+// (y - 1/2) ln y - y + ln sqrt(2 pi) + R9LGMC(y).
+// R9LGMC works on the library's one error stack: its values are computed
+// once, by one thread, for every float of the set.
+constexpr std::uint32_t kGammaFirst = 0x41200001U, kGammaLast = 0x420C1F85U;
+float stirling_correction(float y) {
+  static std::once_flag once;
+  static std::vector<float> values;
+  std::call_once(once, [] {
+    values.resize(kGammaLast - kGammaFirst + 1);
+    for (std::uint32_t b = kGammaFirst; b <= kGammaLast; ++b) values[b - kGammaFirst] = vrax::R9LGMC(float_of(b));
+  });
+  std::uint32_t b;
+  std::memcpy(&b, &y, sizeof b);
+  return values[b - kGammaFirst];
+}
+double gamma_stirling(float yf) {
+  const double y = yf;
+  return (y - 0.5) * vrax::math::log(y) - y + 0.91893852f + double(stirling_correction(yf));
+}
+// The start of the inverse complementary error function's Newton steps
+// (src/special/inverse_erfc.cpp): ln(sqrt(pi) z) and ln w, w = -ln(sqrt(pi) z).
+constexpr float kSqrtPi = 1.7724539f;
+double erfci_w_argument(float z) { return kSqrtPi * double(z); }
+double erfci_lw_argument(float z) { return -vrax::math::log(kSqrtPi * double(z)); }
+
 quad q_log(quad x) { return logq(x); }
+quad q_log1p(quad x) { return log1pq(x); }
 quad q_exp(quad x) { return expq(x); }
 quad q_sin(quad x) { return sinq(x); }
 quad q_cos(quad x) { return cosq(x); }
-double m_log(double x) { return vrax::math::log(x); }
-double m_exp(double x) { return vrax::math::exp(x); }
-double m_sin(double x) { return vrax::math::sin(x); }
-double m_cos(double x) { return vrax::math::cos(x); }
+double m_log(Variant v, double x) { return vrax::math::detail::log_in(v, x); }
+double m_exp(Variant v, double x) { return vrax::math::detail::exp_in(v, x); }
+double m_log1p(Variant, double x) { return vrax::math::log1p(x); }
+double m_sin(Variant, double x) { return vrax::math::sin(x); }
+double m_cos(Variant, double x) { return vrax::math::cos(x); }
 double m_quick_log(double x) { return vrax::math::quick_log(x); }
 double m_quick_exp(double x) { return vrax::math::quick_exp(x); }
 
@@ -78,34 +143,50 @@ constexpr double kExpBound = vrax::math::kQuickExpBound;
 
 const Check kChecks[] = {
     {"log_unit", "log(u), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, same, m_log, q_log,
-     m_quick_log, kLogBound},
+     m_quick_log, kLogBound, true},
     {"log_above_one", "log(x), every finite float x >= 1", 0x3F800000U, 0x7F7FFFFFU, false, same, m_log, q_log,
-     m_quick_log, kLogBound},
+     m_quick_log, kLogBound, true},
     {"log_odds", "log(u/(1 - u)), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, odds, m_log, q_log,
-     m_quick_log, kLogBound},
+     m_quick_log, kLogBound, true},
     {"log_one_minus", "log(1 - u), every float u in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, one_minus, m_log, q_log,
-     m_quick_log, kLogBound},
+     m_quick_log, kLogBound, true},
     // quick_exp is exp itself from |x| = 512 on.
     {"exp", "exp(x), every float x with |x| < 512", 0x00000000U, 0x43FFFFFFU, true, same, m_exp, q_exp, m_quick_exp,
-     kExpBound},
+     kExpBound, true},
     {"exp_large", "exp(x), every float x with 512 <= |x| < 1024", 0x44000000U, 0x447FFFFFU, true, same, m_exp, q_exp,
-     nullptr, 0},
+     nullptr, 0, true},
     {"exp_half_square", "exp(-t t/2), every float t in [0, 4)", 0x00000000U, 0x407FFFFFU, false, half_square, m_exp,
-     q_exp, m_quick_exp, kExpBound},
+     q_exp, m_quick_exp, kExpBound, true},
     {"exp_square", "exp(x x), every float x in [0, 27)", 0x00000000U, 0x41D7FFFFU, false, square, m_exp, q_exp,
-     m_quick_exp, kExpBound},
+     m_quick_exp, kExpBound, true},
     {"exp_minus_square", "exp(-x x), every float x in [0, 28)", 0x00000000U, 0x41DFFFFFU, false, minus_square, m_exp,
-     q_exp, nullptr, 0},
+     q_exp, nullptr, 0, true},
     {"sin_tin", "sin(p halfpi), every float p in (0, 1]", 0x00000001U, 0x3F800000U, false, tin_angle, m_sin, q_sin,
-     nullptr, 0},
+     nullptr, 0, false},
     {"cos_tin", "cos(p halfpi), every float p in (0, 1]", 0x00000001U, 0x3F800000U, false, tin_angle, m_cos, q_cos,
-     nullptr, 0},
+     nullptr, 0, false},
     {"sin_gamma", "sin(pi y), every float y in [8, 64)", 0x41000000U, 0x427FFFFFU, false, gamma_angle, m_sin, q_sin,
-     nullptr, 0},
+     nullptr, 0, false},
+    {"log1p_minus", "log1p(-x), every float x in (0, 1)", 0x00000001U, 0x3F7FFFFFU, false, minus, m_log1p, q_log1p,
+     nullptr, 0, false},
+    {"log_lanczos_lead", "log(x + 5.5), every finite float x > 0", 0x00000001U, 0x7F7FFFFFU, false, lanczos_lead,
+     m_log, q_log, nullptr, 0, true},
+    {"log_lanczos_rest", "log(sqrt(2 pi) S(x)/x), Lanczos' series S, every finite float x > 0", 0x00000001U,
+     0x7F7FFFFFU, false, lanczos_rest, m_log, q_log, nullptr, 0, true},
+    {"exp_spearman", "exp(-z z + P(t)), Spearman's fitted erfc, every float z in [0, 28)", 0x00000000U, 0x41DFFFFFU,
+     false, spearman_erfc, m_exp, q_exp, nullptr, 0, true},
+    {"exp_gamma", "exp((y - 1/2) log y - y + c + R9LGMC(y)), every float y in (10, 35.030781]", kGammaFirst,
+     kGammaLast, false, gamma_stirling, m_exp, q_exp, nullptr, 0, true},
+    {"log_erfci_w", "log(sqrt(pi) z), every float z in (0, 0.25]", 0x00000001U, 0x3E800000U, false, erfci_w_argument,
+     m_log, q_log, nullptr, 0, true},
+    {"log_erfci_lw", "log(-log(sqrt(pi) z)), every float z in (0, 0.25]", 0x00000001U, 0x3E800000U, false,
+     erfci_lw_argument, m_log, q_log, nullptr, 0, true},
 };
 
 struct Tally {
   std::uint64_t count = 0, correct = 0, undecided = 0;
+  std::uint64_t variants_compared = 0, variants_differ = 0;
+  double variants_differ_at = 0.0;
   double worst = 0.0, worst_at = 0.0;              // ulps
   double quick_worst = 0.0, quick_worst_at = 0.0;  // relative error
   std::vector<double> undecided_at;
@@ -125,6 +206,9 @@ struct Tally {
     for (const auto& h : t.hardest) note_hard(h.first, h.second);
     count += t.count;
     correct += t.correct;
+    variants_compared += t.variants_compared;
+    if (t.variants_differ && !variants_differ) variants_differ_at = t.variants_differ_at;
+    variants_differ += t.variants_differ;
     undecided += t.undecided;
     if (t.worst > worst) {
       worst = t.worst;
@@ -144,7 +228,14 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
       const float u = float_of(static_cast<std::uint32_t>(b) | (sign ? 0x80000000U : 0U));
       const double x = c.argument(u);
       const quad e = c.exact(static_cast<quad>(x));
-      const vrax::math_checks::Judgement j = vrax::math_checks::judge(c.ours(x), e);
+      const double ours = c.ours(Variant::separate, x);
+      if (c.has_variants && vrax::math::fused_variant_available()) {
+        ++t.variants_compared;
+        if (vrax::math_checks::bits(c.ours(Variant::fused, x)) != vrax::math_checks::bits(ours) &&
+            t.variants_differ++ == 0)
+          t.variants_differ_at = x;
+      }
+      const vrax::math_checks::Judgement j = vrax::math_checks::judge(ours, e);
       ++t.count;
       t.correct += j.correct;
       if (j.undecided) {
@@ -201,7 +292,18 @@ bool run(const Check& c, int threads, std::uint32_t stride) {
   std::printf("  closest to a rounding midpoint:");
   for (const auto& h : total.hardest) std::printf(" %a (%.2g ulp)", h.second, h.first);
   std::printf("\n");
-  bool ok = total.worst < 1.0;
+  bool ok = total.worst < 1.0 && total.variants_differ == 0;
+  if (c.has_variants) {
+    if (total.variants_compared == 0) {
+      std::printf("  variants: the fused one cannot run on this CPU\n");
+    } else if (total.variants_differ == 0) {
+      std::printf("  variants: the same bits on all %llu arguments\n",
+                  static_cast<unsigned long long>(total.variants_compared));
+    } else {
+      std::printf("  variants: DIFFER on %llu arguments, first at %a\n",
+                  static_cast<unsigned long long>(total.variants_differ), total.variants_differ_at);
+    }
+  }
   if (c.quick) {
     const bool holds = total.quick_worst <= c.quick_bound;
     std::printf("  quick evaluation: largest relative error %.3g (2^%.2f) at %a, bound 2^%.0f %s\n",

@@ -1,0 +1,82 @@
+// The elementary functions come in two variants that compute the same bits.
+// The separate variant rounds every multiplication and addition on its own;
+// the fused variant, for x86 CPUs with FMA, uses the fused multiply-add only
+// where it cannot change a result: where the product is exact, so that the
+// one rounding of the fused operation is the rounding of the addition, and
+// for the exact error of a product, which Dekker's product forms from the
+// same numbers.  Every other operation is the same in both, and nothing is
+// contracted (-ffp-contract=off).  The variant is chosen once, when the
+// library is loaded, from the CPU's features; until then, and on CPUs
+// without FMA, the separate one runs.  Tests select each in turn.
+#pragma once
+
+#include <atomic>
+
+#include "math/exact_arithmetic.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VRAX_MATH_FUSED_VARIANT 1
+// The attribute of the functions compiled for the fused variant: FMA and the
+// VEX encoding it comes with, scalar or 128-bit operations only (256-bit
+// vectors would need a stack alignment that 32-bit Windows does not give).
+#if defined(__clang__)
+#define VRAX_MATH_FUSED_TARGET gnu::target("fma")
+#else
+#define VRAX_MATH_FUSED_TARGET gnu::target("fma,prefer-vector-width=128")
+#endif
+#else
+#define VRAX_MATH_FUSED_VARIANT 0
+#endif
+
+namespace vrax::math {
+
+enum class Variant { separate, fused };
+
+// Whether this CPU and build can run the fused variant.
+bool fused_variant_available();
+// The variant in use.
+Variant current_variant();
+// Selects a variant; the fused one only where available (returns false and
+// changes nothing otherwise).  For tests and checks: not to be called while
+// another thread computes.
+bool select_variant(Variant v);
+
+namespace detail {
+
+// Each variant's log, exp and pow, whatever the selection, for checks that
+// run both side by side (from several threads); the fused variant where it
+// is not available is the separate one.
+double log_in(Variant v, double x);
+double exp_in(Variant v, double x);
+double pow_in(Variant v, double x, double y);
+
+extern std::atomic<bool> g_use_fused;
+inline bool use_fused() { return g_use_fused.load(std::memory_order_relaxed); }
+
+// a b + c rounded once, for a product a b that is exact.
+template <bool kFused>
+[[gnu::always_inline]] inline double add_exact_product(double c, double a, double b) {
+  if constexpr (kFused) {
+    return __builtin_fma(a, b, c);
+  } else {
+    return c + a * b;
+  }
+}
+
+// p + e = a b exactly, p = a b rounded, for b with at most 26 significant
+// bits (a head) and a product far from underflow: the separate variant sums
+// the exact products of b with the 26-bit head of a and with the rest by
+// Fast2Sum, the fused one forms the error of the product directly.
+template <bool kFused>
+[[gnu::always_inline]] inline void product_with_head(double a, double b, double& p, double& e) {
+  if constexpr (kFused) {
+    p = a * b;
+    e = __builtin_fma(a, b, -p);
+  } else {
+    const double ah = head(a), al = a - ah;
+    fast_two_sum(ah * b, al * b, p, e);
+  }
+}
+
+}  // namespace detail
+}  // namespace vrax::math

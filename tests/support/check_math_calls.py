@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Source checks of the elementary functions' calls in src/ (outside
+src/math, which implements them):
+
+  direct  no call of a C library function that is not exact in IEEE
+          arithmetic (std::log, exp, ::pow, __builtin_sin, logf, ...): every
+          one goes through vrax::math.
+  sites   every call of a vrax::math function appears in the list of call
+          sites (tools/math_checks/call_sites.md) with its file and its
+          argument, and the list names no call that is gone.
+
+Usage: check_math_calls.py --root ROOT direct|sites
+"""
+import argparse
+import pathlib
+import re
+import sys
+
+ELEMENTARY = ("acos asin atan atan2 cos sin tan sincos acosh asinh atanh cosh sinh tanh exp exp2 exp10 expm1 "
+              "pow pow10 log log2 log10 log1p cbrt hypot erf erfc lgamma tgamma").split()
+_NAMES = "|".join(sorted(ELEMENTARY, key=len, reverse=True))
+# A name followed by "(", not part of a longer identifier; the text before it
+# decides whether it is the library's own.
+_CALL = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)[fl]?)\s*\(" % _NAMES)
+_MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
+
+
+def strip(text):
+    """The text with comments, string and character literals blanked out,
+    line breaks kept."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            j = min(j + 1, n)
+            out.append(c + " " * (j - i - 2) + c if j - i >= 2 else c)
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def line_of(text, pos):
+    return text.count("\n", 0, pos) + 1
+
+
+def direct_calls(text):
+    """(line, name) of every call of a C library elementary function."""
+    code = strip(text)
+    found = []
+    for m in _CALL.finditer(code):
+        before = code[:m.start()].rstrip()
+        qualifier = re.search(r"(\w+)\s*::$", before)
+        if qualifier and qualifier.group(1) == "math":
+            continue  # vrax::math's own
+        found.append((line_of(code, m.start()), m.group(1)))
+    return found
+
+
+def argument_at(code, open_paren):
+    """The text between the parenthesis at open_paren and its match."""
+    depth = 0
+    for j in range(open_paren, len(code)):
+        if code[j] == "(":
+            depth += 1
+        elif code[j] == ")":
+            depth -= 1
+            if depth == 0:
+                return code[open_paren + 1:j]
+    raise ValueError("unbalanced parentheses")
+
+
+def normal(expression):
+    return " ".join(expression.split())
+
+
+def math_calls(text):
+    """(line, call) of every call of a vrax::math function, the call written
+    as math::name(argument) with its spaces normalized."""
+    code = strip(text)
+    calls = []
+    for m in _MATH_CALL.finditer(code):
+        argument = argument_at(code, m.end() - 1)
+        calls.append((line_of(code, m.start()), "math::%s(%s)" % (m.group(1), normal(argument))))
+    return calls
+
+
+def sources(root):
+    src = root / "src"
+    for path in sorted(src.rglob("*")):
+        if path.suffix in (".cpp", ".h") and (src / "math") not in path.parents:
+            yield path
+
+
+# A row of the call-site list: | `src/...` | `call` | ... with the calls of one
+# file in one row, separated by "<br>".
+_ROW = re.compile(r"^\|\s*`(src/[^`]+)`\s*\|(.*?)\|")
+
+
+def listed_sites(doc):
+    listed = set()
+    for line in doc.splitlines():
+        m = _ROW.match(line)
+        if not m:
+            continue
+        for call in re.findall(r"`([^`]+)`", m.group(2)):
+            listed.add((m.group(1), normal(call)))
+    return listed
+
+
+def check_direct(root):
+    problems = []
+    for path in sources(root):
+        for line, name in direct_calls(path.read_text()):
+            problems.append("%s:%d: %s from the C library; call vrax::math" % (path.relative_to(root), line, name))
+    return problems
+
+
+def check_sites(root, doc):
+    present = {}
+    for path in sources(root):
+        for line, call in math_calls(path.read_text()):
+            present.setdefault((str(path.relative_to(root)), call), line)
+    listed = listed_sites(doc)
+    problems = ["%s:%d: %s is not in the list of call sites" % (f, line, call)
+                for (f, call), line in sorted(present.items()) if (f, call) not in listed]
+    problems += ["the list of call sites names %s in %s, which is not there" % (call, f)
+                 for f, call in sorted(listed - set(present))]
+    return problems
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", type=pathlib.Path, required=True)
+    parser.add_argument("check", choices=("direct", "sites"))
+    args = parser.parse_args(argv)
+    if args.check == "direct":
+        problems = check_direct(args.root)
+    else:
+        problems = check_sites(args.root, (args.root / "tools" / "math_checks" / "call_sites.md").read_text())
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,62 @@
+"""The source checks of check_math_calls.py find the faults they exist for,
+and pass the ways the library writes its calls."""
+import pathlib
+import tempfile
+import unittest
+
+import check_math_calls as check
+
+# case name, source text, the names of the C library calls it holds
+DIRECT = [
+    ("std::log", "double f(double x) { return std::log(x); }", ["log"]),
+    ("global exp", "double f(double x) { return ::exp(x) + 1.0; }", ["exp"]),
+    ("unqualified pow and a float variant", "y = pow(x, 2.0) + logf(z);", ["pow", "logf"]),
+    ("builtin and spaces", "y = __builtin_sin (x) * std :: cos (x);", ["__builtin_sin", "cos"]),
+    ("log1p and expm1", "y = std::log1p(-x) - std::expm1(x);", ["log1p", "expm1"]),
+    ("the library's own", "y = math::log(x) + vrax::math::exp(x) + math::log1p(-x);", []),
+    ("other names", "y = quick_log(x) + log_front(a, b, x) + s.exp(x) + p->pow(2) + std::sqrt(x);", []),
+    ("comments and strings", '// std::log(x)\n/* exp(y) */ puts("pow(x, y)"); c = \'(\';', []),
+]
+
+
+class DirectCalls(unittest.TestCase):
+    def test_cases(self):
+        for name, text, expected in DIRECT:
+            with self.subTest(name):
+                self.assertEqual([n for _, n in check.direct_calls(text)], expected)
+
+    def test_line_numbers(self):
+        self.assertEqual(check.direct_calls("a\n// exp(x)\ny = exp(x);\n"), [(3, "exp")])
+
+
+class CallSites(unittest.TestCase):
+    SOURCE = "double f(double u) {\n  return math::log(u / (1.0 -\n    u)) + math::exp( 2.0 * u );\n}\n"
+
+    def check(self, doc):
+        with tempfile.TemporaryDirectory() as d:
+            root = pathlib.Path(d)
+            (root / "src" / "random").mkdir(parents=True)
+            (root / "src" / "math").mkdir()
+            (root / "src" / "random" / "f.cpp").write_text(self.SOURCE)
+            (root / "src" / "math" / "log.cpp").write_text("double g() { return math::log(2.0); }")
+            return check.check_sites(root, doc)
+
+    def test_listed_calls_pass(self):
+        doc = "| `src/random/f.cpp` | `math::log(u / (1.0 - u))`<br>`math::exp(2.0 * u)` | u a float |\n"
+        self.assertEqual(self.check(doc), [])
+
+    def test_missing_call(self):
+        problems = self.check("| `src/random/f.cpp` | `math::log(u / (1.0 - u))` | u |\n")
+        self.assertEqual(len(problems), 1)
+        self.assertIn("src/random/f.cpp:3: math::exp(2.0 * u) is not in the list", problems[0])
+
+    def test_stale_call(self):
+        doc = ("| `src/random/f.cpp` | `math::log(u / (1.0 - u))`<br>`math::exp(2.0 * u)`"
+               "<br>`math::pow(u, 3.0)` | u |\n")
+        problems = self.check(doc)
+        self.assertEqual(len(problems), 1)
+        self.assertIn("math::pow(u, 3.0) in src/random/f.cpp, which is not there", problems[0])
+
+
+if __name__ == "__main__":
+    unittest.main()

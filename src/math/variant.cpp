@@ -15,27 +15,27 @@ bool cpu_has_fma() {
 #endif
 }
 
-const bool kCpuHasFma = cpu_has_fma();
-
 }  // namespace
 
-// Constant-initialized to the separate variant: a call before the dynamic
-// initialization below gets the same bits.
-std::atomic<bool> g_use_fused{false};
+std::atomic<int> g_variant{kUnchosen};
 
-namespace {
-[[maybe_unused]] const bool kSelected = (g_use_fused.store(kCpuHasFma, std::memory_order_relaxed), true);
-}  // namespace
+bool choose_variant() {
+  const int v = cpu_has_fma() ? kFused : kSeparate;
+  int expected = kUnchosen;
+  // A selection made by a test in the meantime stands.
+  if (!g_variant.compare_exchange_strong(expected, v, std::memory_order_relaxed)) return expected == kFused;
+  return v == kFused;
+}
 
 }  // namespace detail
 
-bool fused_variant_available() { return detail::kCpuHasFma; }
+bool fused_variant_available() { return detail::cpu_has_fma(); }
 
 Variant current_variant() { return detail::use_fused() ? Variant::fused : Variant::separate; }
 
 bool select_variant(Variant v) {
   if (v == Variant::fused && !fused_variant_available()) return false;
-  detail::g_use_fused.store(v == Variant::fused, std::memory_order_relaxed);
+  detail::g_variant.store(v == Variant::fused ? detail::kFused : detail::kSeparate, std::memory_order_relaxed);
   return true;
 }
 

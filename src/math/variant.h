@@ -5,9 +5,10 @@
 // one rounding of the fused operation is the rounding of the addition, and
 // for the exact error of a product, which Dekker's product forms from the
 // same numbers.  Every other operation is the same in both, and nothing is
-// contracted (-ffp-contract=off).  The variant is chosen once, when the
-// library is loaded, from the CPU's features; until then, and on CPUs
-// without FMA, the separate one runs.  Tests select each in turn.
+// contracted (-ffp-contract=off).  The variant is chosen from the CPU's
+// features at the first call of log, exp or pow (loading the library runs
+// no code); on CPUs without FMA the separate one runs.  Tests select each in
+// turn.
 #pragma once
 
 #include <atomic>
@@ -50,8 +51,16 @@ double log_in(Variant v, double x);
 double exp_in(Variant v, double x);
 double pow_in(Variant v, double x, double y);
 
-extern std::atomic<bool> g_use_fused;
-inline bool use_fused() { return g_use_fused.load(std::memory_order_relaxed); }
+// The variant in use: kUnchosen until the first call chooses it.  Threads
+// that race on the first call choose the same, so relaxed order suffices.
+enum : int { kUnchosen = -1, kSeparate = 0, kFused = 1 };
+extern std::atomic<int> g_variant;
+bool choose_variant();
+inline bool use_fused() {
+  const int v = g_variant.load(std::memory_order_relaxed);
+  if (v == kUnchosen) [[unlikely]] return choose_variant();
+  return v == kFused;
+}
 
 // a b + c rounded once, for a product a b that is exact.
 template <bool kFused>

@@ -138,6 +138,37 @@ double m_cos(Variant, double x) { return vrax::math::cos(x); }
 double m_quick_log(double x) { return vrax::math::quick_log(x); }
 double m_quick_exp(double x) { return vrax::math::quick_exp(x); }
 
+// A first reference in x87 extended precision for the logarithms and the
+// exponential: the C library's logl, log1pl and expl are within a few units
+// of the 64-bit format's last place, 2^-11 of an ulp of double.  A result
+// more than kMargin ulps closer to this value than the rounding midpoints is
+// the correctly rounded one, and the quadruple-precision reference (some
+// forty times slower) is computed only for the others.  The first chunk of
+// every check computes both on every argument and counts where the first
+// reference's verdict is wrong (none may be).  sin and cos have none: their
+// checks take quadruple precision throughout.
+constexpr long double kMargin = 0x1p-8L;
+using Extended = long double (*)(long double);
+long double x_log(long double x) { return logl(x); }
+long double x_log1p(long double x) { return log1pl(x); }
+long double x_exp(long double x) { return expl(x); }
+Extended extended_of(const Check& c) {
+  if (c.exact == q_log) return x_log;
+  if (c.exact == q_log1p) return x_log1p;
+  if (c.exact == q_exp) return x_exp;
+  return nullptr;
+}
+
+// Whether the result r is surely the correctly rounded value of e.
+bool surely_correct(double r, long double e) {
+  const long double a = fabsl(e);
+  if (!std::isfinite(r) || !(a >= 0x1p-1022L) || !(a <= 0x1.fffffffffffffp1023L)) return false;
+  int exponent;
+  frexpl(a, &exponent);  // a = m 2^exponent, m in [1/2, 1)
+  const long double ulp = ldexpl(1.0L, exponent - 53);
+  return fabsl(static_cast<long double>(r) - e) < (0.5L - kMargin) * ulp;
+}
+
 constexpr double kLogBound = vrax::math::kQuickLogBound;
 constexpr double kExpBound = vrax::math::kQuickExpBound;
 
@@ -186,6 +217,7 @@ const Check kChecks[] = {
 struct Tally {
   std::uint64_t count = 0, correct = 0, undecided = 0;
   std::uint64_t variants_compared = 0, variants_differ = 0;
+  std::uint64_t screened = 0, screen_checked = 0, screen_wrong = 0;
   double variants_differ_at = 0.0;
   double worst = 0.0, worst_at = 0.0;              // ulps
   double quick_worst = 0.0, quick_worst_at = 0.0;  // relative error
@@ -207,6 +239,9 @@ struct Tally {
     count += t.count;
     correct += t.correct;
     variants_compared += t.variants_compared;
+    screened += t.screened;
+    screen_checked += t.screen_checked;
+    screen_wrong += t.screen_wrong;
     if (t.variants_differ && !variants_differ) variants_differ_at = t.variants_differ_at;
     variants_differ += t.variants_differ;
     undecided += t.undecided;
@@ -222,12 +257,13 @@ struct Tally {
   }
 };
 
-void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t stride, Tally& t) {
+void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t stride, bool check_screen,
+               Tally& t) {
+  const Extended extended = extended_of(c);
   for (std::uint64_t b = lo; b <= hi; b += stride) {
     for (int sign = 0; sign < (c.both_signs ? 2 : 1); ++sign) {
       const float u = float_of(static_cast<std::uint32_t>(b) | (sign ? 0x80000000U : 0U));
       const double x = c.argument(u);
-      const quad e = c.exact(static_cast<quad>(x));
       const double ours = c.ours(Variant::separate, x);
       if (c.has_variants && vrax::math::fused_variant_available()) {
         ++t.variants_compared;
@@ -235,6 +271,28 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
             t.variants_differ++ == 0)
           t.variants_differ_at = x;
       }
+      if (extended) {
+        const long double el = extended(x);
+        if (surely_correct(ours, el)) {
+          if (c.quick) {
+            const double q = vrax::math_checks::relative_error(c.quick(x), static_cast<quad>(el));
+            if (q > t.quick_worst) {
+              t.quick_worst = q;
+              t.quick_worst_at = x;
+            }
+          }
+          if (!check_screen) {
+            ++t.count;
+            ++t.correct;
+            ++t.screened;
+            continue;
+          }
+          const quad e = c.exact(static_cast<quad>(x));
+          ++t.screen_checked;
+          t.screen_wrong += !vrax::math_checks::judge(ours, e).correct;
+        }
+      }
+      const quad e = c.exact(static_cast<quad>(x));
       const vrax::math_checks::Judgement j = vrax::math_checks::judge(ours, e);
       ++t.count;
       t.correct += j.correct;
@@ -274,7 +332,8 @@ bool run(const Check& c, int threads, std::uint32_t stride) {
         const std::uint64_t hi = std::min<std::uint64_t>(lo + kChunk - 1, c.last);
         // Keep the stride's phase across chunks.
         const std::uint64_t start = lo + (stride - (lo - c.first) % stride) % stride;
-        if (start <= hi) run_range(c, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(hi), stride, t);
+        if (start <= hi)
+          run_range(c, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(hi), stride, lo == c.first, t);
       }
       std::lock_guard<std::mutex> g(m);
       total.merge(t);
@@ -292,7 +351,13 @@ bool run(const Check& c, int threads, std::uint32_t stride) {
   std::printf("  closest to a rounding midpoint:");
   for (const auto& h : total.hardest) std::printf(" %a (%.2g ulp)", h.second, h.first);
   std::printf("\n");
-  bool ok = total.worst < 1.0 && total.variants_differ == 0;
+  if (total.screen_checked)
+    std::printf("  quadruple precision needed for %llu arguments; the first reference's verdict checked on %llu, "
+                "wrong on %llu\n",
+                static_cast<unsigned long long>(total.count - total.screened),
+                static_cast<unsigned long long>(total.screen_checked),
+                static_cast<unsigned long long>(total.screen_wrong));
+  bool ok = total.worst < 1.0 && total.variants_differ == 0 && total.screen_wrong == 0;
   if (c.has_variants) {
     if (total.variants_compared == 0) {
       std::printf("  variants: the fused one cannot run on this CPU\n");

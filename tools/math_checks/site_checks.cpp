@@ -9,7 +9,8 @@
 // harmless where they agree.  Where the result enters more double arithmetic
 // before anything is held, that step is the REAL rounding of the result
 // itself (marked "proxy").  The separate and the fused variant are compared
-// on every argument.
+// on every argument.  An extended-precision first reference screens out the
+// results that are surely correctly rounded (see `extended`).
 //
 // Usage: vrax_math_site [--count N] [--threads T] [SITE...]
 //   default: 10^9 arguments per site, 8 threads; --list names the sites.
@@ -109,6 +110,37 @@ quad exact(Function f, const Sample& s) {
 
 // The analytic bounds (call_sites.md, "Error bounds"), in ulps of the exact
 // value: 1/2 plus the relative error before the last rounding times 2^53.
+// A first reference in x87 extended precision: the C library's logl,
+// log1pl, expl and powl are within a few units of the 64-bit format's last
+// place, which is 2^-11 of an ulp of double.  A result more than kMargin
+// ulps closer to this value than the rounding midpoints is the correctly
+// rounded one, and the quadruple-precision reference (some forty times
+// slower) is computed only for the others.  The first block of every site
+// computes both on every argument and counts where the first reference's
+// verdict is wrong (none may be).
+constexpr long double kMargin = 0x1p-8L;
+
+long double extended(Function f, const Sample& s) {
+  const long double x = s.x;
+  switch (f) {
+    case Function::log: return logl(x);
+    case Function::log1p: return log1pl(x);
+    case Function::exp: return expl(x);
+    case Function::pow: return powl(x, static_cast<long double>(s.y));
+  }
+  return 0;
+}
+
+// Whether the result r is surely the correctly rounded value of e.
+bool surely_correct(double r, long double e) {
+  const long double a = fabsl(e);
+  if (!std::isfinite(r) || !(a >= 0x1p-1022L) || !(a <= 0x1.fffffffffffffp1023L)) return false;
+  int exponent;
+  frexpl(a, &exponent);  // a = m 2^exponent, m in [1/2, 1)
+  const long double ulp = ldexpl(1.0L, exponent - 53);
+  return fabsl(static_cast<long double>(r) - e) < (0.5L - kMargin) * ulp;
+}
+
 double bound(Function f, quad e) {
   switch (f) {
     case Function::log: return 0.5 + 0x1p-8;
@@ -491,6 +523,7 @@ const Site kSites[] = {
 struct Tally {
   std::uint64_t count = 0, correct = 0, undecided = 0, over_bound = 0, changed_step = 0;
   std::uint64_t variants_compared = 0, variants_differ = 0;
+  std::uint64_t screened = 0, screen_checked = 0, screen_wrong = 0;
   double worst = 0.0, worst_x = 0.0, worst_y = 0.0, worst_bound = 0.0;
   std::vector<std::pair<double, double>> changed_at;  // (x, y) of exceptions whose next step changed
   void merge(const Tally& t) {
@@ -501,6 +534,9 @@ struct Tally {
     changed_step += t.changed_step;
     variants_compared += t.variants_compared;
     variants_differ += t.variants_differ;
+    screened += t.screened;
+    screen_checked += t.screen_checked;
+    screen_wrong += t.screen_wrong;
     if (t.worst > worst) {
       worst = t.worst;
       worst_x = t.worst_x;
@@ -512,7 +548,7 @@ struct Tally {
   }
 };
 
-void run_block(const Site& site, std::uint64_t seed, std::uint64_t count, Tally& t) {
+void run_block(const Site& site, std::uint64_t seed, std::uint64_t count, bool check_screen, Tally& t) {
   Stream g{seed};
   const bool both = vrax::math::fused_variant_available();
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -523,8 +559,19 @@ void run_block(const Site& site, std::uint64_t seed, std::uint64_t count, Tally&
       ++t.variants_compared;
       t.variants_differ += vrax::math_checks::bits(ours(site.function, Variant::fused, s)) != vrax::math_checks::bits(r);
     }
+    const bool sure = surely_correct(r, extended(site.function, s));
+    if (sure && !check_screen) {
+      ++t.count;
+      ++t.correct;
+      ++t.screened;
+      continue;
+    }
     const quad e = exact(site.function, s);
     const vrax::math_checks::Judgement j = vrax::math_checks::judge(r, e);
+    if (sure) {
+      ++t.screen_checked;
+      t.screen_wrong += !j.correct;
+    }
     ++t.count;
     t.undecided += j.undecided;
     const double b = bound(site.function, e);
@@ -563,7 +610,7 @@ bool run(const Site& site, int threads, std::uint64_t count) {
         const std::uint64_t b = next.fetch_add(1);
         if (b >= blocks) break;
         const std::uint64_t n = std::min(kBlock, count - b * kBlock);
-        run_block(site, site_seed * 0x100000000ULL + b, n, t);
+        run_block(site, site_seed * 0x100000000ULL + b, n, b == 0, t);
       }
       std::lock_guard<std::mutex> g(m);
       total.merge(t);
@@ -584,8 +631,13 @@ bool run(const Site& site, int threads, std::uint64_t count) {
   if (total.variants_compared)
     std::printf("  variants: %s on all %llu arguments\n", total.variants_differ ? "DIFFER" : "the same bits",
                 static_cast<unsigned long long>(total.variants_compared));
+  std::printf("  quadruple precision needed for %llu arguments; the first reference's verdict checked on %llu, "
+              "wrong on %llu\n",
+              static_cast<unsigned long long>(total.count - total.screened),
+              static_cast<unsigned long long>(total.screen_checked),
+              static_cast<unsigned long long>(total.screen_wrong));
   std::fflush(stdout);
-  return total.over_bound == 0 && total.variants_differ == 0;
+  return total.over_bound == 0 && total.variants_differ == 0 && total.screen_wrong == 0;
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 // every argument (where this CPU has FMA).  The argument sets of the call
 // sites (tools/math_checks/call_sites.md) are formed as the sites form them.
 //
-// Usage: vrax_math_exhaustive [--threads N] [--stride S] [CHECK...]
+// Usage: vrax_math_exhaustive [--threads N] [--stride S] [--exceptions FILE] [CHECK...]
+//   --exceptions FILE lists every result that is not the correctly rounded
+//   one (check, argument, ours, correctly rounded, whether its REAL rounding
+//   differs).
 //   default: every check, 8 threads, stride 1 (every float); --list names them.
 #include <algorithm>
 #include <utility>
@@ -222,6 +225,12 @@ struct Tally {
   double worst = 0.0, worst_at = 0.0;              // ulps
   double quick_worst = 0.0, quick_worst_at = 0.0;  // relative error
   std::vector<double> undecided_at;
+  // Every result that is not the correctly rounded one: (argument, ours,
+  // correctly rounded).
+  struct Exception {
+    double x, ours, rounded;
+  };
+  std::vector<Exception> exceptions;
   // The arguments whose exact results lie closest to a rounding midpoint:
   // (distance in ulps, argument), the closest first.
   std::vector<std::pair<double, double>> hardest;
@@ -254,6 +263,7 @@ struct Tally {
       quick_worst_at = t.quick_worst_at;
     }
     undecided_at.insert(undecided_at.end(), t.undecided_at.begin(), t.undecided_at.end());
+    exceptions.insert(exceptions.end(), t.exceptions.begin(), t.exceptions.end());
   }
 };
 
@@ -296,6 +306,7 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
       const vrax::math_checks::Judgement j = vrax::math_checks::judge(ours, e);
       ++t.count;
       t.correct += j.correct;
+      if (!j.correct) t.exceptions.push_back({x, ours, static_cast<double>(e)});
       if (j.undecided) {
         ++t.undecided;
         if (t.undecided_at.size() < 20) t.undecided_at.push_back(x);
@@ -317,7 +328,7 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
 }
 
 // Runs one check and prints its lines; false if an error bound fails.
-bool run(const Check& c, int threads, std::uint32_t stride) {
+bool run(const Check& c, int threads, std::uint32_t stride, std::FILE* exceptions_file) {
   constexpr std::uint32_t kChunk = 1U << 20;
   std::atomic<std::uint64_t> next{c.first};
   Tally total;
@@ -348,6 +359,21 @@ bool run(const Check& c, int threads, std::uint32_t stride) {
               static_cast<unsigned long long>(total.count - total.correct),
               static_cast<unsigned long long>(total.undecided), total.worst, total.worst_at);
   for (double x : total.undecided_at) std::printf("  undecided at %a\n", x);
+  // An exception moves the result by one ulp of double: it reaches a REAL
+  // only where the result's REAL rounding changes, and later double
+  // arithmetic only by that ulp.
+  std::sort(total.exceptions.begin(), total.exceptions.end(),
+            [](const Tally::Exception& a, const Tally::Exception& b) { return a.x < b.x; });
+  std::uint64_t real_changed = 0;
+  for (const Tally::Exception& x : total.exceptions) {
+    const bool changed = static_cast<float>(x.ours) != static_cast<float>(x.rounded);
+    real_changed += changed;
+    if (exceptions_file)
+      std::fprintf(exceptions_file, "%s %a %a %a %s\n", c.name, x.x, x.ours, x.rounded,
+                   changed ? "REAL-changed" : "REAL-same");
+  }
+  std::printf("  exceptions whose REAL rounding differs from the correctly rounded value's: %llu\n",
+              static_cast<unsigned long long>(real_changed));
   std::printf("  closest to a rounding midpoint:");
   for (const auto& h : total.hardest) std::printf(" %a (%.2g ulp)", h.second, h.first);
   std::printf("\n");
@@ -386,10 +412,14 @@ int main(int argc, char** argv) {
   int threads = 8;
   std::uint32_t stride = 1;
   std::vector<std::string> names;
+  std::FILE* exceptions_file = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--threads" && i + 1 < argc) {
       threads = std::atoi(argv[++i]);
+    } else if (a == "--exceptions" && i + 1 < argc) {
+      exceptions_file = std::fopen(argv[++i], "w");
+      if (!exceptions_file) return 2;
     } else if (a == "--stride" && i + 1 < argc) {
       stride = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--list") {
@@ -405,7 +435,8 @@ int main(int argc, char** argv) {
     bool wanted = names.empty();
     for (const std::string& n : names) wanted |= n == c.name;
     if (!wanted) continue;
-    failed |= !run(c, threads, stride);
+    failed |= !run(c, threads, stride, exceptions_file);
   }
+  if (exceptions_file) std::fclose(exceptions_file);
   return failed ? 1 : 0;
 }

@@ -1,10 +1,23 @@
 // The fill of beta deviates: n calls of VRAXBETA, each of which asks the
 // beta sampler for one deviate, so the method is the one the sampler picks
 // for a single deviate (Cheng's BB for both parameters above 1).
+//
+// Every attempt of Cheng's BB draws exactly two uniforms, so attempt j of a
+// fill takes the uniforms 2j and 2j + 1 of its stream whichever attempts
+// before it were accepted, and the deviates are the accepted attempts in
+// order.  The fill computes a block of attempts side by side in vector
+// lanes, with the same steps as the scalar method (log and exp in lanes
+// have the bits of the scalar functions), keeps the accepted ones in
+// order, and leaves the stream after the attempt that gave the last
+// deviate.
 #include <cstdint>
 
+#include "math/exp_lanes.h"
+#include "math/lanes.h"
+#include "math/log_lanes.h"
 #include "modern/entry.h"
 #include "modern/fill.h"
+#include "modern/lane_width.h"
 #include "modern/uniform_block.h"
 #include "random/beta_kernel.h"
 #include "vrax.h"
@@ -15,9 +28,102 @@ using vrax::modern::Fill;
 
 namespace {
 
+namespace lanes = vrax::math::lanes;
+using Cheng = vrax::detail::ChengMethod;
+
 template <class Method>
 void fill_by(const Method& method, BlockStream& stream, int64_t n, float* out) {
   for (int64_t i = 0; i < n; ++i) out[i] = method.deviate(stream);
+}
+
+// The uniforms of attempts j .. j + N - 1 at u: the first of each pair in
+// u1, the second in u2.
+template <int N>
+[[gnu::always_inline]] inline void attempt_uniforms(const float* u, lanes::Doubles<N>& u1, lanes::Doubles<N>& u2) {
+  const lanes::Doubles<N> a = lanes::floats_at<N>(u), b = lanes::floats_at<N>(u + N);
+  if constexpr (N == 2) {
+    u1 = __builtin_shufflevector(a, b, 0, 2);
+    u2 = __builtin_shufflevector(a, b, 1, 3);
+  } else {
+    u1 = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    u2 = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+  }
+}
+
+// Attempts 0 .. m - 1 (m a multiple of N) of Cheng's BB on the uniforms
+// u[0 .. 2m): the deviate each would give and whether it is accepted, by
+// the steps of ChengMethod::deviate.
+template <int N>
+[[gnu::always_inline]] inline void cheng_attempts(const Cheng::Constants& c, const float* u, int m, float* value,
+                                                  std::int32_t* accepted) {
+  using D = lanes::Doubles<N>;
+  constexpr double kLn4 = Cheng::kLn4, kOnePlusLn5 = Cheng::kOnePlusLn5;
+  const D highest = D{} + static_cast<double>(vrax::detail::kBetaHighest);
+  const D lowest = D{} + static_cast<double>(vrax::detail::kBetaLowest);
+  for (int j = 0; j < m; j += N) {
+    D u1, u2;
+    attempt_uniforms<N>(u + 2 * j, u1, u2);
+    const D v = lanes::held(c.beta * lanes::log<N>(u1 / (1.0 - u1)));
+    const D w = lanes::held(c.a * lanes::exp<N>(v));
+    const D z = lanes::held(u1 * u1 * u2);
+    const D rr = lanes::held(c.gamma * v - kLn4);
+    const D s = lanes::held(c.a + rr - w);
+    const D tt = lanes::held(lanes::log<N>(z));
+    const D exact = rr + c.al * lanes::log<N>(c.al / (c.b + w));
+    const int accept = lanes::lane_bits((s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | ~(exact < tt));
+    const D bw = lanes::held(c.b + w);
+    D x = lanes::held((c.a_is_pin ? w : D{} + c.b) / bw);
+    // beta_clamped, on the float values.
+    x = lanes::chosen<N>(x >= 1.0, highest, x);
+    x = lanes::chosen<N>(x <= static_cast<double>(vrax::detail::kBetaLowest), lowest, x);
+    lanes::store_floats(value + j, x);
+    for (int l = 0; l < N; ++l) accepted[j + l] = (accept >> l) & 1;
+  }
+}
+
+// n deviates of Cheng's BB from `stream`, which is left after the attempt
+// of the last one.
+template <int N>
+[[gnu::always_inline]] inline void cheng_fill(const Cheng::Constants& c, vrax::detail::LocalStream& stream,
+                                              int64_t n, float* out) {
+  constexpr int kAttempts = 256;
+  alignas(32) float u[2 * kAttempts];
+  alignas(32) float value[kAttempts];
+  std::int32_t accepted[kAttempts];
+  int64_t k = 0;
+  while (k < n) {
+    // At least n - k attempts are needed; a block of fewer than 256 is
+    // rounded up to whole vectors.
+    const int m = n - k >= kAttempts ? kAttempts : static_cast<int>((n - k + N - 1) / N * N);
+    vrax::detail::LocalStream ahead = stream;
+    vrax::modern::uniform_block(ahead, u, 2 * m);
+    cheng_attempts<N>(c, u, m, value, accepted);
+    int last = m - 1;  // the attempt of the fill's last deviate, if in this block
+    if (k + m <= n) {
+      // Every accepted attempt fits: stored without a branch, the next
+      // store overwriting a rejected one.
+      for (int j = 0; j < m; ++j) {
+        out[k] = value[j];
+        k += accepted[j];
+      }
+      if (k == n)
+        while (!accepted[last]) --last;
+    } else {
+      for (int j = 0; j < m; ++j) {
+        if (!accepted[j]) continue;
+        out[k++] = value[j];
+        if (k == n) {
+          last = j;
+          break;
+        }
+      }
+    }
+    if (k < n) {
+      stream = ahead;
+    } else {
+      stream.state = vrax::detail::jumped_state(stream.state, 2 * (last + 1));
+    }
+  }
 }
 
 }  // namespace
@@ -41,13 +147,18 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
       fill.store(stream);
       return static_cast<int32_t>(VRAX_OK);
     }
+    if (!(p < 1.0f) && !(q < 1.0f)) {
+      const Cheng::Constants constants = Cheng(p, q).constants();
+      vrax::detail::LocalStream stream = fill.stream();
+      vrax::modern::by_lane_width([&]<int N>() { cheng_fill<N>(constants, stream, n, out); });
+      fill.store(stream);
+      return static_cast<int32_t>(VRAX_OK);
+    }
     BlockStream stream(fill.state(), 2 * n + 2);  // two uniforms an attempt
     if (p < 1.0f && q < 1.0f) {
       fill_by(vrax::detail::JohnkMethod(p, q), stream, n, out);
-    } else if (p < 1.0f || q < 1.0f) {
-      fill_by(vrax::detail::SwitchingMethod(p, q), stream, n, out);
     } else {
-      fill_by(vrax::detail::ChengMethod(p, q), stream, n, out);
+      fill_by(vrax::detail::SwitchingMethod(p, q), stream, n, out);
     }
     fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);

@@ -85,7 +85,7 @@ VRAX_API int32_t VRAX_CALL vrax_normal(vrax_stream* s, int64_t n, float mean, fl
     if (const int32_t status = fill.number("sd", sd)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
     BlockStream stream(fill.state(), 2 * n + 2);
-    vrax::modern::by_lane_width([&]<int N>() { vrax::modern::normal_fill<N>(stream, n, mean, sd, out); });
+    vrax::modern::normal_fill(stream, n, mean, sd, out);
     fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);
   });
@@ -108,7 +108,7 @@ VRAX_API int32_t VRAX_CALL vrax_lognormal(vrax_stream* s, int64_t n, float mean,
       constexpr int64_t kPiece = 1024;
       for (int64_t first = 0; first < n; first += kPiece) {
         const int64_t count = n - first < kPiece ? n - first : kPiece;
-        vrax::modern::normal_fill<N>(stream, count, 0.0, 1.0, out + first);
+        vrax::modern::normal_fill(stream, count, 0.0, 1.0, out + first);
         lognormal_lanes<N>(out + first, count, normal.mu, normal.sigma);
       }
     });

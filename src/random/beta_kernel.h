@@ -184,8 +184,8 @@ class ChengMethod {
   //    is AL >= G = (B + W) e^Y with Y = (TT - RR)/AL, which the exponential
   //    decides without the logarithm of the quotient: ln(AL/G) is within
   //    2^-42.8 + 2^-50.5 (|TT| + 2 |RR|)/AL of the exact test's value over
-  //    AL, rounding errors of both included, so G <= AL (1 - m) accepts and
-  //    G >= AL (1 + m) rejects, m = 2^-40 (1 + (|TT| + |RR|)/AL).
+  //    AL, rounding errors of both included, so G <= AL - M accepts and
+  //    G >= AL + M rejects, M = 2^-40 (AL + |TT| + |RR|) (TT <= 0).
   struct QuickAttempt {
     bool accepted, sure;
     double w;
@@ -207,8 +207,8 @@ class ChengMethod {
     if (held(pw - dw) != held(pw + dw)) [[unlikely]]
       return unsure;
     const double z = held(u1 * u1 * u2);
-    const double lz = math::quick_log_of_normal(z);
-    const double dz = std::fabs(lz) * 0x1p-44;
+    const double lz = math::quick_log_of_normal(z);  // negative: Z < 1
+    const double dz = lz * -0x1p-44;
     const float tt = held(lz);
     if (held(lz - dz) != held(lz + dz)) [[unlikely]]
       return unsure;
@@ -219,8 +219,8 @@ class ChengMethod {
     const bool quick = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt);
     const double y = (tt - rr) * c.inverse_al;
     const double g = math::quick_exp_of_small(y) * (c.b + w);
-    const double m = 0x1p-40 * (1.0 + (std::fabs(static_cast<double>(tt)) + std::fabs(rr)) * c.inverse_al);
-    const bool accept = g <= c.al - c.al * m, reject = g >= c.al + c.al * m;
+    const double margin = (c.al + (std::fabs(rr) - static_cast<double>(tt))) * 0x1p-40;
+    const bool accept = g <= c.al - margin, reject = g >= c.al + margin;
     // quick_exp_of_small needs |Y| < 512 when the exact test decides.
     if (!(quick | ((accept | reject) & (std::fabs(y) < 512.0)))) [[unlikely]]
       return unsure;

@@ -100,8 +100,8 @@ def math_calls(text):
     for pattern, prefix in ((_MATH_CALL, "math"), (_LANE_CALL, "lanes")):
         for m in pattern.finditer(code):
             argument = argument_at(code, m.end() - 1)
-            calls.append((line_of(code, m.start()), "%s::%s(%s)" % (prefix, m.group(1), normal(argument))))
-    return sorted(calls)
+            calls.append((m.start(), "%s::%s(%s)" % (prefix, m.group(1), normal(argument))))
+    return [(line_of(code, start), call) for start, call in sorted(calls)]
 
 
 def sources(root):

@@ -148,7 +148,7 @@ class ChengMethod {
     al_ = held(a_ + b_);
     beta_ = held(std::sqrt((al_ - 2.0) / (2.0 * a_ * b_ - al_)));
     gamma_ = held(a_ + 1.0 / beta_);
-    wide_ = {a_, b_, al_, beta_, gamma_, 1.0 / al_, -beta_ * 0x1p-44};
+    wide_ = {a_, b_, al_, beta_, gamma_, 1.0 / al_};
   }
 
   // Whether the attempt of the uniforms U1, U2 is accepted, and its W.
@@ -157,8 +157,9 @@ class ChengMethod {
     double w;
   };
 
-  // The attempt by the exact functions: the method's definition.
-  Attempt exact_attempt(double u1, double u2) const {
+  // The attempt by the exact functions: the method's definition.  Out of
+  // line: after a quick attempt it is rare.
+  [[gnu::noinline]] Attempt exact_attempt(double u1, double u2) const {
     const double a = a_, b = b_, al = al_, beta = beta_, gamma = gamma_;
     const double v = held(beta * math::log(u1 / (1.0 - u1)));
     const double w = held(a * math::exp(v));
@@ -172,14 +173,13 @@ class ChengMethod {
 
   // The same attempt from the quick evaluations; `sure` is false where
   // their bounds leave a rounding or the exact test open.
-  //  - V = BETA ln Q held as REAL, Q = U1/(1 - U1) rounded: without the
-  //    division, p = BETA (quick_log(U1) - quick_log(1 - U1)) is within
-  //    BETA ((|l1| + |l2|) 2^-44.98 + 2^-52) + 2^-52 |p| of BETA log(Q)
-  //    rounded (the quotient's rounding moves its logarithm by at most
-  //    2^-53), so V is the REAL of p when both ends of p -/+ d, d = BETA
-  //    (|l1| + |l2| + 2^-6) 2^-44, round to the same REAL.  The same for
-  //    TT = ln Z with p = quick_log(Z) and d = 2^-44 |p|, and for W = A e^V
-  //    with A quick_exp(V), within 2^-42.98 of A exp(V) (d = 2^-42 p).
+  //  - V = BETA ln Q held as REAL, Q = U1/(1 - U1) rounded: p = BETA
+  //    quick_log(Q) is within 2^-44.96 |p| of BETA log(Q) rounded (the
+  //    quick bound 2^-45, log's 0.504 ulp and the two products' roundings),
+  //    so V is the REAL of p when both ends of p -/+ d, d = 2^-44 |p|,
+  //    round to the same REAL.  The same for TT = ln Z with p = quick_log(Z),
+  //    and for W = A e^V with A quick_exp(V), within 2^-42.98 of A exp(V)
+  //    (d = 2^-42 p).
   //  - The exact test AL ln(AL/(B + W)) >= TT - RR, after the quick tests,
   //    is AL >= G = (B + W) e^Y with Y = (TT - RR)/AL, which the exponential
   //    decides without the logarithm of the quotient: ln(AL/G) is within
@@ -193,11 +193,10 @@ class ChengMethod {
   QuickAttempt quick_attempt(double u1, double u2) const {
     const Wide& c = wide_;
     const QuickAttempt unsure = {false, false, 0.0};
-    // U1 and 1 - U1 are positive normal numbers below 1, and |V| < 23
-    // (BETA < 1 for parameters above 1).
-    const double l1 = math::quick_log_of_normal(u1), l2 = math::quick_log_of_normal(1.0 - u1);
-    const double p = c.beta * (l1 - l2);
-    const double dp = (l1 + l2 - 0x1p-6) * c.minus_beta_margin;
+    // Q is a positive normal number (U1 in [2^-31, 1 - 2^-24]), and
+    // |V| < 23 (BETA < 1 for parameters above 1).
+    const double p = c.beta * math::quick_log_of_normal(u1 / (1.0 - u1));
+    const double dp = std::fabs(p) * 0x1p-44;
     const float v = held(p);
     if (held(p - dp) != held(p + dp)) [[unlikely]]
       return unsure;
@@ -262,9 +261,9 @@ class ChengMethod {
  private:
   bool a_is_pin_;
   Real a_, b_, al_, beta_, gamma_;
-  // The set-up in double for the quick attempts, and 1/AL and -BETA 2^-44.
+  // The set-up in double for the quick attempts, and 1/AL.
   struct Wide {
-    double a, b, al, beta, gamma, inverse_al, minus_beta_margin;
+    double a, b, al, beta, gamma, inverse_al;
   };
   Wide wide_;
 };

@@ -4,7 +4,8 @@
 //             bits of the scalar functions, in both variants, on every float
 //             bit pattern (as a double) and on random doubles;
 //   quick_log |quick_log_of_normal(x) - log x| <= 2^-45 |log x| on every
-//             positive normal float and on 1 - U for every float U in (0, 1);
+//             positive normal float and on U/(1 - U) rounded for every float
+//             U in (0, 1) (Cheng's quotient);
 //   quick_exp quick_exp_of_small(x) has the bits of quick_exp(x), within
 //             2^-43 e^x, on every float |x| < 512;
 //   geometric the quick geometric deviate equals the exact one on every
@@ -205,13 +206,19 @@ bool check_quick_log() {
   constexpr double kBound = 0x1p-45 - 0x1p-52;
   Worst worst;
   // Positive normal floats (bit patterns 0x00800000 .. 0x7F7FFFFF), then
-  // 1 - U for the floats U in (0, 1) (0x00000001 .. 0x3F7FFFFF).
+  // U/(1 - U) rounded for the floats U in (0, 1) (0x00000001 .. 0x3F7FFFFF),
+  // every one a normal double.
   const std::uint64_t normals = 0x7F800000ULL - 0x00800000ULL, below_one = 0x3F800000ULL - 1;
   in_parallel(normals + below_one, [&](std::uint64_t first, std::uint64_t last) {
     double e = 0.0, at = 0.0;
     for (std::uint64_t i = first; i < last; ++i) {
-      const double x = i < normals ? static_cast<double>(float_of(static_cast<std::uint32_t>(0x00800000ULL + i)))
-                                   : 1.0 - static_cast<double>(float_of(static_cast<std::uint32_t>(i - normals + 1)));
+      double x;
+      if (i < normals) {
+        x = float_of(static_cast<std::uint32_t>(0x00800000ULL + i));
+      } else {
+        const double u = float_of(static_cast<std::uint32_t>(i - normals + 1));
+        x = u / (1.0 - u);
+      }
       const double q = vrax::math::quick_log_of_normal(x), l = vrax::math::log(x);
       if (l == 0.0) {
         if (q != 0.0) e = 1.0, at = x;
@@ -222,7 +229,7 @@ bool check_quick_log() {
     }
     worst.offer(e, at);
   });
-  std::printf("quick_log: every positive normal float and 1 - U for every float U in (0, 1): largest relative "
+  std::printf("quick_log: every positive normal float and U/(1 - U) for every float U in (0, 1): largest relative "
               "error 2^%.2f at %a (bound 2^-45)\n",
               std::log2(worst.error), worst.at);
   return worst.error <= kBound;

@@ -45,11 +45,19 @@ PAIRS += [
     ("vrax_triangular", "BM_vrax_triangular", "loop of VRAXTRIANG", "BM_loop_VRAXTRIANG", 0.35),
     ("vrax_normal", "BM_vrax_normal", "loop of VRAXNORMAL", "BM_loop_VRAXNORMAL", 0.7),
     ("vrax_yes_no", "BM_vrax_yes_no", "loop of VRAXYESNO", "BM_loop_VRAXYESNO", 0.35),
-    ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", None),
+    ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", 0.7),
     ("vrax_geometric", "BM_vrax_geometric", "loop of VRAXGEOMETRIC", "BM_loop_VRAXGEOMETRIC", None),
-    ("vrax_beta(2,3)", "BM_vrax_beta", "loop of VRAXBETA", "BM_loop_VRAXBETA", None),
+    ("vrax_beta(2,3)", "BM_vrax_beta", "loop of VRAXBETA", "BM_loop_VRAXBETA", 0.5),
     ("vrax_correlated_normals", "BM_vrax_correlated_normals", "loop of VRAXCRNORMAL",
      "BM_loop_VRAXCRNORMAL", None),
+]
+
+# Fills against a peer that draws one deviate per call: the fill's time per
+# iteration is divided by its 10^6 deviates (modern_fills_bench.cpp).
+FILL_SIZE = 1000000
+PER_DEVIATE = [
+    ("vrax_beta(2,3)", "BM_vrax_beta", "gsl_ran_beta, a deviate", "BM_gsl_ran_beta_2_3_minstd", 0.6),
+    ("vrax_geometric(0.5)", "BM_vrax_geometric", "gsl_ran_geometric, a deviate", "BM_gsl_ran_geometric_0_5_minstd", 0.4),
 ]
 
 # Why a target is missed, printed under the table for each row that misses
@@ -209,7 +217,9 @@ def main():
     print(f"{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs, "
           f"load {' '.join(f'{v:.1f}' for v in context.get('load_avg', []))}; "
           "median cpu time of the repetitions\n")
-    rows = pair_rows(PAIRS, times)
+    per_deviate = {ours: times[ours] / FILL_SIZE for _, ours, _, _, _ in PER_DEVIATE if ours in times}
+    rows = pair_rows(PAIRS, times) + pair_rows([(e, o + "/deviate", p, t, g) for e, o, p, t, g in PER_DEVIATE],
+                                               {**times, **{k + "/deviate": v for k, v in per_deviate.items()}})
     table(rows, ["export", "peer", "ours", "peer time", "ours/peer", "target", "met"])
     missed = [r[0] for r in rows if r[-1] == "no"]
     for export in dict.fromkeys(missed):

@@ -60,9 +60,12 @@ namespace {
 [[gnu::flatten]] void RNGEO(std::int32_t nr, float p, std::int32_t* ir) {
   // The kept P is a valid one (or NaN, which equals no P).
   if (!(nr >= 1 && p == state.p) && !keep_probability(nr, p)) return;
-  const double log_q = state.log_q, inverse_log_q = state.inverse_log_q;
-  for (std::int32_t i = 0; i < nr; ++i)
-    ir[i] = detail::geometric_of_uniform_quick(R1UNIF(), log_q, inverse_log_q);
+  for (std::int32_t i = 0; i < nr; ++i) {
+    // The uniform first: no value is kept across the generator's first-call
+    // set-up.
+    const float u = R1UNIF();
+    ir[i] = detail::geometric_of_uniform_quick(u, state.log_q, state.inverse_log_q);
+  }
 }
 
 }  // namespace vrax

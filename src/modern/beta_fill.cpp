@@ -22,6 +22,9 @@
 #include "random/beta_kernel.h"
 #include "vrax.h"
 
+// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
+// where their passing between inlined functions does not depend on the ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
 using vrax::modern::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;

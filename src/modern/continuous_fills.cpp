@@ -18,6 +18,9 @@
 #include "random/triangular.h"
 #include "vrax.h"
 
+// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
+// where their passing between inlined functions does not depend on the ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
 using vrax::modern::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;

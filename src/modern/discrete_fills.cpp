@@ -11,6 +11,9 @@
 #include "random/geometric.h"
 #include "vrax.h"
 
+// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
+// where their passing between inlined functions does not depend on the ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
 using vrax::modern::entry;
 using vrax::modern::Fill;
 using vrax::modern::map_uniforms;

@@ -168,7 +168,8 @@ class ChengMethod {
     const double s = held(a + rr - w);
     const double tt = held(math::log(z));
     const double exact = rr + al * math::log(al / (b + w));
-    return {(s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | !(exact < tt), w};
+    const bool accepted = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | !(exact < tt);
+    return {accepted, w};
   }
 
   // The same attempt from the quick evaluations; `sure` is false where
@@ -223,7 +224,8 @@ class ChengMethod {
     // quick_exp_of_small needs |Y| < 512 when the exact test decides.
     if (!(quick | ((accept | reject) & (std::fabs(y) < 512.0)))) [[unlikely]]
       return unsure;
-    return {quick | accept, true, w};
+    const bool accepted = quick | accept;
+    return {accepted, true, w};
   }
 
   template <class Stream>

@@ -15,7 +15,7 @@
 // log x = log1p(r); and three roundings: of p + lo, below 2^-53 |p + lo| <=
 // 2^-60 |log x|; of l + r, whose magnitude is below (1 + 2^-8) |log x|; and
 // the last, 2^-53 of the result: 2^-46.4 + 2.1 2^-53 < 2^-45.  The bound is
-// checked on every float argument by tools/lane_checks.
+// checked on every float argument by tools/math_checks/lane_checks.cpp.
 //
 // quick_exp_of_small scales the table value by 2^(k >> 8) before the last
 // two operations, not after: for |x| < 512 every value stays normal, so the

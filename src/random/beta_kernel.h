@@ -133,8 +133,8 @@ class SwitchingMethod {
 // roundings to REAL of V, W and TT and the exact test unless one of them is
 // too close to call; then, and only then, the attempt is made again with
 // the exact functions.  Either way it gives the bits of the exact steps
-// (exact_attempt); bench/README.md gives the bounds and tools/lane_checks
-// checks them.
+// (exact_attempt).  The bounds are given at quick_attempt below;
+// tools/math_checks/lane_checks.cpp checks them.
 class ChengMethod {
  public:
   // The constants of the tests: ln 4, and 1 + ln 5, held as REAL (Cheng,

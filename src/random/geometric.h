@@ -46,7 +46,8 @@ inline std::int32_t geometric_of_uniform(float u, double log_q) {
 // xq is that of x: the deviate (xq > 1 + 2^-31 for every float U < 1 and
 // REAL ln(1 - P) < 0, and from 2^31 - 1 to 2^31 the deviate is 2^31 - 1).
 // Elsewhere, about one U in 4000, and for ln(1 - P) = 0, the exact steps
-// decide.  tools/lane_checks compares the two on every float U.
+// decide.  tools/math_checks/lane_checks.cpp compares the two on every
+// float U.
 inline std::int32_t geometric_of_uniform_quick(float u, double log_q, double inverse_log_q) {
   const double xq = math::quick_log_of_normal(static_cast<double>(u)) * inverse_log_q + 1.0;
   // 0x80000000 for xq outside the range of int32 or NaN: the test then fails.

@@ -70,13 +70,17 @@ MISSES = {
                   "deviates, each a mispredicted branch and a log or exp, where the "
                   "ziggurat leaves its rectangles far less often; in instructions the "
                   "export is below the ziggurat",
-    "VRAXBETA(2,3)": "Cheng's BB takes about half its instructions in the double log and "
-                     "exp of the C library, an exp and one or more logs per attempt, which "
-                     "the method and the bit-identical results require",
+    "VRAXBETA(2,3)": "fewer instructions than gsl_ran_beta, but each attempt of Cheng's BB "
+                     "is a dependent chain of about 120 cycles (a division, a logarithm, an "
+                     "exponential and four roundings to REAL that the method defines), "
+                     "where GSL's two gamma deviates are independent chains",
+    "vrax_beta(2,3)": "130 Ir a deviate against the export's 346, but the lanes gather "
+                      "each table value lane by lane, which puts the fill on the load ports; "
+                      "see bench/README.md",
     "VRAXYESNO(0.3)": "half of gsl_ran_bernoulli is below the best-case uniform step alone; "
                       "the export is one step and one comparison",
-    "VRAXGEOMETRIC(0.5)": "inversion takes one double log and one division per deviate, "
-                          "which fix the deviates; they are most of its cost",
+    "VRAXGEOMETRIC(0.5)": "inversion takes a logarithm and a product per deviate, with the "
+                          "exact steps near an integer; they are most of its cost",
     "VRAXCRNORMAL": "two Kinderman-Ramage normals (see VRAXNORMAL) and the product by "
                     "the factor, against two ziggurat normals",
     "vrax_normal": "11.6 % of the deviates leave the main region, at about 44 ns each "

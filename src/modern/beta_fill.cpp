@@ -6,15 +6,15 @@
 // fill takes the uniforms 2j and 2j + 1 of its stream whichever attempts
 // before it were accepted, and the deviates are the accepted attempts in
 // order.  The fill computes a block of attempts side by side in vector
-// lanes, with the same steps as the scalar method (log and exp in lanes
-// have the bits of the scalar functions), keeps the accepted ones in
+// lanes, with the steps of the scalar method's quick attempt (the quick
+// evaluations in lanes make the scalar ones' operations) and the exact
+// attempt in the rare lane they leave open, keeps the accepted ones in
 // order, and leaves the stream after the attempt that gave the last
 // deviate.
 #include <cstdint>
 
-#include "math/exp_lanes.h"
 #include "math/lanes.h"
-#include "math/log_lanes.h"
+#include "math/quick_lanes.h"
 #include "modern/entry.h"
 #include "modern/fill.h"
 #include "modern/lane_width.h"
@@ -54,41 +54,69 @@ template <int N>
 }
 
 // Attempts 0 .. m - 1 (m a multiple of N) of Cheng's BB on the uniforms
-// u[0 .. 2m): the deviate each would give and whether it is accepted, by
-// the steps of ChengMethod::deviate.
+// u[0 .. 2m): the deviate each would give and whether it is accepted.  Each
+// lane makes ChengMethod::quick_attempt's steps; a lane where that leaves a
+// rounding or the test open takes ChengMethod::exact_attempt instead, so
+// that every attempt has the bits of the method's exact steps.
 template <int N>
-[[gnu::always_inline]] inline void cheng_attempts(const Cheng::Constants& c, const float* u, int m, float* value,
-                                                  std::int32_t* accepted) {
+[[gnu::always_inline]] inline void cheng_attempts(const Cheng& cheng, const Cheng::Constants& c, const float* u,
+                                                  int m, float* value, std::int32_t* accepted) {
   using D = lanes::Doubles<N>;
+  using M = lanes::Mask<N>;
   constexpr double kLn4 = Cheng::kLn4, kOnePlusLn5 = Cheng::kOnePlusLn5;
   const D highest = D{} + static_cast<double>(vrax::detail::kBetaHighest);
   const D lowest = D{} + static_cast<double>(vrax::detail::kBetaLowest);
+  const double inverse_al = 1.0 / c.al;
   for (int j = 0; j < m; j += N) {
     D u1, u2;
     attempt_uniforms<N>(u + 2 * j, u1, u2);
-    const D v = lanes::held(c.beta * lanes::log<N>(u1 / (1.0 - u1)));
-    const D w = lanes::held(c.a * lanes::exp<N>(v));
+    const D p = c.beta * lanes::quick_log_of_normal<N>(u1 / (1.0 - u1));
+    const D dp = lanes::magnitude<N>(p) * 0x1p-44;
+    const D v = lanes::held(p);
+    M sure = lanes::held(p - dp) == lanes::held(p + dp);
+    const D pw = c.a * lanes::quick_exp_of_small<N>(v);
+    const D dw = pw * 0x1p-42;
+    D w = lanes::held(pw);
+    sure &= lanes::held(pw - dw) == lanes::held(pw + dw);
     const D z = lanes::held(u1 * u1 * u2);
+    const D lz = lanes::quick_log_of_normal<N>(z);
+    const D dz = lz * -0x1p-44;
+    const D tt = lanes::held(lz);
+    sure &= lanes::held(lz - dz) == lanes::held(lz + dz);
     const D rr = lanes::held(c.gamma * v - kLn4);
     const D s = lanes::held(c.a + rr - w);
-    const D tt = lanes::held(lanes::log<N>(z));
-    const D exact = rr + c.al * lanes::log<N>(c.al / (c.b + w));
-    const int accept = lanes::lane_bits((s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | ~(exact < tt));
+    const M quick = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt);
+    const D y = (tt - rr) * inverse_al;
+    const D g = lanes::quick_exp_of_small<N>(y) * (c.b + w);
+    const D margin = (c.al + (lanes::magnitude<N>(rr) - tt)) * 0x1p-40;
+    const M accept = g <= c.al - margin, reject = g >= c.al + margin;
+    sure &= quick | ((accept | reject) & (lanes::magnitude<N>(y) < 512.0));
+    int taken = lanes::lane_bits(quick | accept);
+    const int open = lanes::lane_bits(sure) ^ ((1 << N) - 1);
+    if (open != 0) [[unlikely]] {
+      for (int l = 0; l < N; ++l) {
+        if (!(open & (1 << l))) continue;
+        const Cheng::Attempt exact = cheng.exact_attempt(u1[l], u2[l]);
+        w[l] = exact.w;
+        taken = exact.accepted ? taken | (1 << l) : taken & ~(1 << l);
+      }
+    }
     const D bw = lanes::held(c.b + w);
     D x = lanes::held((c.a_is_pin ? w : D{} + c.b) / bw);
     // beta_clamped, on the float values.
     x = lanes::chosen<N>(x >= 1.0, highest, x);
     x = lanes::chosen<N>(x <= static_cast<double>(vrax::detail::kBetaLowest), lowest, x);
     lanes::store_floats(value + j, x);
-    for (int l = 0; l < N; ++l) accepted[j + l] = (accept >> l) & 1;
+    for (int l = 0; l < N; ++l) accepted[j + l] = (taken >> l) & 1;
   }
 }
 
 // n deviates of Cheng's BB from `stream`, which is left after the attempt
 // of the last one.
 template <int N>
-[[gnu::always_inline]] inline void cheng_fill(const Cheng::Constants& c, vrax::detail::LocalStream& stream,
+[[gnu::always_inline]] inline void cheng_fill(const Cheng& cheng, vrax::detail::LocalStream& stream,
                                               int64_t n, float* out) {
+  const Cheng::Constants c = cheng.constants();
   constexpr int kAttempts = 256;
   alignas(32) float u[2 * kAttempts];
   alignas(32) float value[kAttempts];
@@ -100,7 +128,7 @@ template <int N>
     const int m = n - k >= kAttempts ? kAttempts : static_cast<int>((n - k + N - 1) / N * N);
     vrax::detail::LocalStream ahead = stream;
     vrax::modern::uniform_block(ahead, u, 2 * m);
-    cheng_attempts<N>(c, u, m, value, accepted);
+    cheng_attempts<N>(cheng, c, u, m, value, accepted);
     int last = m - 1;  // the attempt of the fill's last deviate, if in this block
     if (k + m <= n) {
       // Every accepted attempt fits: stored without a branch, the next
@@ -151,9 +179,9 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
       return static_cast<int32_t>(VRAX_OK);
     }
     if (!(p < 1.0f) && !(q < 1.0f)) {
-      const Cheng::Constants constants = Cheng(p, q).constants();
+      const Cheng cheng(p, q);
       vrax::detail::LocalStream stream = fill.stream();
-      vrax::modern::by_lane_width([&]<int N>() { cheng_fill<N>(constants, stream, n, out); });
+      vrax::modern::by_lane_width([&]<int N>() { cheng_fill<N>(cheng, stream, n, out); });
       fill.store(stream);
       return static_cast<int32_t>(VRAX_OK);
     }

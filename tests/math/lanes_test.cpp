@@ -17,6 +17,7 @@
 #include "math/log.h"
 #include "math/log_lanes.h"
 #include "math/quick_in_range.h"
+#include "math/quick_lanes.h"
 #include "math/quick_log_exp.h"
 #include "math/variant.h"
 #include "random/beta_kernel.h"
@@ -99,6 +100,26 @@ TEST(Lanes, LogAndExpHaveTheScalarBitsInBothVariants) {
           ASSERT_TRUE(same(e4[j], e)) << std::hexfloat << "exp, 4 lanes, " << x[i + j];
         }
       }
+    }
+  }
+}
+
+// The quick evaluations in lanes (the beta fill's) have the scalar ones'
+// bits, on their ranges: positive normal doubles and |x| < 512.
+TEST(Lanes, QuickEvaluationsHaveTheScalarBits) {
+  std::vector<double> x;
+  for (const double v : lane_arguments())
+    if (v >= 0x1p-1022 && v <= 0x1.fffffffffffffp+1023) x.push_back(v);
+  while (x.size() % 2 != 0) x.push_back(1.0);
+  for (std::size_t i = 0; i < x.size(); i += 2) {
+    lanes::Doubles<2> v, e;
+    std::memcpy(&v, &x[i], sizeof v);
+    std::memcpy(&e, &x[i], sizeof e);
+    for (int j = 0; j < 2; ++j) e[j] = std::fmod(e[j], 1022.0) - 511.0;
+    const lanes::Doubles<2> l = lanes::quick_log_of_normal<2>(v), q = lanes::quick_exp_of_small<2>(e);
+    for (int j = 0; j < 2; ++j) {
+      ASSERT_EQ(bits(l[j]), bits(quick_log_of_normal(x[i + j]))) << std::hexfloat << x[i + j];
+      ASSERT_EQ(bits(q[j]), bits(quick_exp_of_small(e[j]))) << std::hexfloat << e[j];
     }
   }
 }

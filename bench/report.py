@@ -74,13 +74,11 @@ MISSES = {
                      "is a dependent chain of about 120 cycles (a division, a logarithm, an "
                      "exponential and four roundings to REAL that the method defines), "
                      "where GSL's two gamma deviates are independent chains",
-    "vrax_beta(2,3)": "130 Ir a deviate against the export's 346, but the lanes gather "
-                      "each table value lane by lane, which puts the fill on the load ports; "
-                      "see bench/README.md",
     "VRAXYESNO(0.3)": "half of gsl_ran_bernoulli is below the best-case uniform step alone; "
                       "the export is one step and one comparison",
-    "VRAXGEOMETRIC(0.5)": "inversion takes a logarithm and a product per deviate, with the "
-                          "exact steps near an integer; they are most of its cost",
+    "VRAXGEOMETRIC(0.5)": "83 Ir net against 167 for gsl_ran_geometric: a uniform step, a "
+                          "quick logarithm, a product and the check against an integer; the "
+                          "ratio moves between 0.45 and 0.53 with the machine",
     "VRAXCRNORMAL": "two Kinderman-Ramage normals (see VRAXNORMAL) and the product by "
                     "the factor, against two ziggurat normals",
     "vrax_normal": "11.6 % of the deviates leave the main region, at about 44 ns each "

@@ -45,11 +45,19 @@ PAIRS += [
     ("vrax_triangular", "BM_vrax_triangular", "loop of VRAXTRIANG", "BM_loop_VRAXTRIANG", 0.35),
     ("vrax_normal", "BM_vrax_normal", "loop of VRAXNORMAL", "BM_loop_VRAXNORMAL", 0.7),
     ("vrax_yes_no", "BM_vrax_yes_no", "loop of VRAXYESNO", "BM_loop_VRAXYESNO", 0.35),
-    ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", None),
+    ("vrax_lognormal", "BM_vrax_lognormal", "loop of VRAXLOGNORMAL", "BM_loop_VRAXLOGNORMAL", 0.7),
     ("vrax_geometric", "BM_vrax_geometric", "loop of VRAXGEOMETRIC", "BM_loop_VRAXGEOMETRIC", None),
-    ("vrax_beta(2,3)", "BM_vrax_beta", "loop of VRAXBETA", "BM_loop_VRAXBETA", None),
+    ("vrax_beta(2,3)", "BM_vrax_beta", "loop of VRAXBETA", "BM_loop_VRAXBETA", 0.5),
     ("vrax_correlated_normals", "BM_vrax_correlated_normals", "loop of VRAXCRNORMAL",
      "BM_loop_VRAXCRNORMAL", None),
+]
+
+# Fills against a peer that draws one deviate per call: the fill's time per
+# iteration is divided by its 10^6 deviates (modern_fills_bench.cpp).
+FILL_SIZE = 1000000
+PER_DEVIATE = [
+    ("vrax_beta(2,3)", "BM_vrax_beta", "gsl_ran_beta, a deviate", "BM_gsl_ran_beta_2_3_minstd", 0.6),
+    ("vrax_geometric(0.5)", "BM_vrax_geometric", "gsl_ran_geometric, a deviate", "BM_gsl_ran_geometric_0_5_minstd", 0.4),
 ]
 
 # Why a target is missed, printed under the table for each row that misses
@@ -62,13 +70,15 @@ MISSES = {
                   "deviates, each a mispredicted branch and a log or exp, where the "
                   "ziggurat leaves its rectangles far less often; in instructions the "
                   "export is below the ziggurat",
-    "VRAXBETA(2,3)": "Cheng's BB takes about half its instructions in the double log and "
-                     "exp of the C library, an exp and one or more logs per attempt, which "
-                     "the method and the bit-identical results require",
+    "VRAXBETA(2,3)": "fewer instructions than gsl_ran_beta, but each attempt of Cheng's BB "
+                     "is a dependent chain of about 120 cycles (a division, a logarithm, an "
+                     "exponential and four roundings to REAL that the method defines), "
+                     "where GSL's two gamma deviates are independent chains",
     "VRAXYESNO(0.3)": "half of gsl_ran_bernoulli is below the best-case uniform step alone; "
                       "the export is one step and one comparison",
-    "VRAXGEOMETRIC(0.5)": "inversion takes one double log and one division per deviate, "
-                          "which fix the deviates; they are most of its cost",
+    "VRAXGEOMETRIC(0.5)": "83 Ir net against 167 for gsl_ran_geometric: a uniform step, a "
+                          "quick logarithm, a product and the check against an integer; the "
+                          "ratio moves between 0.45 and 0.53 with the machine",
     "VRAXCRNORMAL": "two Kinderman-Ramage normals (see VRAXNORMAL) and the product by "
                     "the factor, against two ziggurat normals",
     "vrax_normal": "11.6 % of the deviates leave the main region, at about 44 ns each "
@@ -209,7 +219,9 @@ def main():
     print(f"{context.get('date', '')}  {context.get('num_cpus', '?')} CPUs, "
           f"load {' '.join(f'{v:.1f}' for v in context.get('load_avg', []))}; "
           "median cpu time of the repetitions\n")
-    rows = pair_rows(PAIRS, times)
+    per_deviate = {ours: times[ours] / FILL_SIZE for _, ours, _, _, _ in PER_DEVIATE if ours in times}
+    rows = pair_rows(PAIRS, times) + pair_rows([(e, o + "/deviate", p, t, g) for e, o, p, t, g in PER_DEVIATE],
+                                               {**times, **{k + "/deviate": v for k, v in per_deviate.items()}})
     table(rows, ["export", "peer", "ours", "peer time", "ours/peer", "target", "met"])
     missed = [r[0] for r in rows if r[-1] == "no"]
     for export in dict.fromkeys(missed):

@@ -20,6 +20,7 @@
 #include "math/sin_cos.h"
 #include "random/uniform.h"
 #include "rotating_sample.h"
+#include "vrax.h"
 #include "vraxdll.h"
 
 namespace {
@@ -114,6 +115,18 @@ MathArguments& math_arguments() {
 }
 volatile double sink_double;
 
+constexpr std::int64_t kFill = 10000;
+std::vector<float> fill_floats(kFill), fill_floats2(kFill);
+std::vector<std::int32_t> fill_ints(kFill);
+vrax_stream* fill_stream() {
+  static vrax_stream s = [] {
+    vrax_stream t{0};
+    vrax_stream_init(&t, 1);
+    return t;
+  }();
+  return &s;
+}
+
 const std::vector<Workload>& workloads() {
   static const std::vector<Workload> w = {
       // The cost of the loop and the indirect call alone, in every other count.
@@ -145,6 +158,19 @@ const std::vector<Workload>& workloads() {
        }},
       {"two_gsl_ziggurat_normals", 100000, [] {
          sink_float = static_cast<float>(gsl_ran_gaussian_ziggurat(minstd(), 1.0) + gsl_ran_gaussian_ziggurat(minstd(), 1.0));
+       }},
+      // The fills of the modern interface, 10^4 deviates a call (Ir per
+      // deviate: Ir per call / 10^4), from one stream that moves on.
+      {"vrax_uniform_10k", 10, [] { vrax_uniform(fill_stream(), kFill, 0.0f, 1.0f, fill_floats.data()); }},
+      {"vrax_triangular_10k", 10, [] { vrax_triangular(fill_stream(), kFill, 1.0f, 2.0f, 5.0f, fill_floats.data()); }},
+      {"vrax_normal_10k", 10, [] { vrax_normal(fill_stream(), kFill, 0.0f, 1.0f, fill_floats.data()); }},
+      {"vrax_lognormal_10k", 10, [] { vrax_lognormal(fill_stream(), kFill, 1.0f, 1.0f, fill_floats.data()); }},
+      {"vrax_beta_10k", 10, [] { vrax_beta(fill_stream(), kFill, 2.0f, 3.0f, fill_floats.data()); }},
+      {"vrax_geometric_10k", 10, [] { vrax_geometric(fill_stream(), kFill, 0.5f, fill_ints.data()); }},
+      {"vrax_yes_no_10k", 10, [] { vrax_yes_no(fill_stream(), kFill, 0.3f, fill_ints.data()); }},
+      {"vrax_correlated_normals_10k", 10, [] {
+         vrax_correlated_normals(fill_stream(), kFill, 10.0f, 2.0f, 20.0f, 3.0f, 0.5f, fill_floats.data(),
+                                 fill_floats2.data());
        }},
       {"VRAXSTAT", 10, [] {
          const std::int16_t nvar = 1;
@@ -217,6 +243,7 @@ int main(int argc, char** argv) {
   paired();
   minstd();
   math_arguments();
+  fill_stream();
   for (int a = 1; a < argc; ++a) {
     bool found = false;
     for (const Workload& w : workloads()) {

@@ -22,9 +22,15 @@ extern "C" {
 
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, const float* XMEAN2,
                                         const float* SD2, const float* CORR, float* Z1, float* Z2) {
-  const vrax::detail::BivariateFactor factor = vrax::detail::bivariate_factor(*SD1, *SD2, *CORR);
+  const vrax::detail::CheckedFactor& factor = vrax::detail::kept_bivariate_factor(*SD1, *SD2, *CORR);
   float w[2];
-  vrax::RNMVN(1, 2, factor.rsig, 2, w, 1);
+  if (factor.acceptable) {
+    // RNMVN(1, 2, ...) without its checks, which the kept factor has passed.
+    vrax::RNNOA(2, w);
+    vrax::detail::multiply_row_by_factor(w, 2, factor.factor.rsig, 2, 1);
+  } else {
+    vrax::RNMVN(1, 2, factor.factor.rsig, 2, w, 1);  // reports the factor
+  }
   *Z1 = held(static_cast<double>(*XMEAN1) + w[0]);
   *Z2 = held(static_cast<double>(*XMEAN2) + w[1]);
   return 1;
@@ -39,7 +45,7 @@ extern "C" {
 // XMEAN and SD are the mean and standard deviation of the lognormal quantity
 // itself: MU = ln(XMEAN) - ln(1 + CV^2)/2 and SIGMA = sqrt(ln(1 + CV^2)).
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXLOGNORMAL(const float* XMEAN, const float* SD) {
-  const vrax::detail::LognormalParameters normal = vrax::detail::lognormal_parameters(*XMEAN, *SD);
+  const vrax::detail::LognormalParameters& normal = vrax::detail::kept_lognormal_parameters(*XMEAN, *SD);
   float y;
   vrax::RNLNL(1, normal.mu, normal.sigma, &y);
   return y;

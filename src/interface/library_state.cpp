@@ -4,6 +4,8 @@
 #include "random/beta.h"
 #include "random/binomial.h"
 #include "random/geometric.h"
+#include "random/lognormal.h"
+#include "random/multivariate_normal.h"
 #include "random/normal.h"
 #include "random/uniform.h"
 #include "stats/univariate_statistics.h"
@@ -17,6 +19,8 @@ void reset_library_state() {
   reset_beta_state();
   reset_binomial_state();
   reset_geometric_state();
+  reset_lognormal_state();
+  reset_bivariate_state();
 }
 
 }  // namespace vrax::detail

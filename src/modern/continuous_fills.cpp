@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "core/real.h"
+#include "math/exp_lanes.h"
+#include "math/lanes.h"
 #include "modern/entry.h"
 #include "modern/fill.h"
+#include "modern/lane_width.h"
 #include "modern/normal_fill.h"
 #include "modern/uniform_block.h"
 #include "random/lognormal.h"
@@ -15,12 +18,30 @@
 #include "random/triangular.h"
 #include "vrax.h"
 
+// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
+// where their passing between inlined functions does not depend on the ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
 using vrax::modern::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;
 using vrax::modern::map_uniforms;
 using Normal = vrax::detail::KindermanRamage;
 using vrax::detail::held;
+
+namespace {
+
+namespace lanes = vrax::math::lanes;
+
+// x[i] = lognormal_of_normal(mu, sigma, x[i]) for i < count, N at a time.
+template <int N>
+[[gnu::always_inline]] inline void lognormal_lanes(float* x, std::int64_t count, float mu, float sigma) {
+  const double m = mu, s = sigma;
+  std::int64_t i = 0;
+  for (; i + N <= count; i += N) lanes::store_floats(x + i, lanes::exp<N>(m + s * lanes::floats_at<N>(x + i)));
+  for (; i < count; ++i) x[i] = vrax::detail::lognormal_of_normal(mu, sigma, x[i]);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -83,8 +104,17 @@ VRAX_API int32_t VRAX_CALL vrax_lognormal(vrax_stream* s, int64_t n, float mean,
       return fill.rejected([&] { vrax::detail::report_lognormal_arguments(1, normal.sigma); });
     if (const int32_t status = fill.array("out", out)) return status;
     BlockStream stream(fill.state(), 2 * n + 2);
-    for (int64_t i = 0; i < n; ++i)
-      out[i] = vrax::detail::lognormal_of_normal(normal.mu, normal.sigma, Normal::deviate(stream));
+    // The standard normal deviates of a piece (held(0 + 1 z) is z, or +0
+    // for z = -0, which exp(MU + SIGMA z) does not tell apart), then their
+    // exponentials in vector lanes while the piece is in the cache.
+    vrax::modern::by_lane_width([&]<int N>() {
+      constexpr int64_t kPiece = 1024;
+      for (int64_t first = 0; first < n; first += kPiece) {
+        const int64_t count = n - first < kPiece ? n - first : kPiece;
+        vrax::modern::normal_fill(stream, count, 0.0, 1.0, out + first);
+        lognormal_lanes<N>(out + first, count, normal.mu, normal.sigma);
+      }
+    });
     fill.store(stream.state());
     return static_cast<int32_t>(VRAX_OK);
   });

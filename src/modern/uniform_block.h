@@ -77,11 +77,13 @@ class BlockStream {
   BlockStream(std::uint32_t state, std::int64_t expected)
       : start_(state), block_(expected < kBlock ? (expected < kSmallest ? kSmallest : static_cast<int>(expected)) : kBlock) {}
 
-  float next() {
+  // next and pair are forced inline: the samplers' rejection loops call
+  // them on every attempt.
+  [[gnu::always_inline]] float next() {
     if (position_ == filled_) refill(1);
     return buffer_[position_++];
   }
-  void pair(float& first, float& second) {
+  [[gnu::always_inline]] void pair(float& first, float& second) {
     if (filled_ - position_ < 2) refill(2);
     first = buffer_[position_];
     second = buffer_[position_ + 1];

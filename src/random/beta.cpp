@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/real.h"
 #include "errors/errors.h"
@@ -24,7 +25,8 @@ using detail::Real;
 // Cheng's set-up, kept for the last PIN and QIN, since a host asks for one
 // deviate per call.
 struct BetaState {
-  float pin = 0.0f, qin = 0.0f;  // match no valid parameters
+  // NaN equals no PIN: the kept parameters are always valid ones, Cheng's.
+  float pin = std::numeric_limits<float>::quiet_NaN(), qin = std::numeric_limits<float>::quiet_NaN();
   detail::ChengMethod cheng{2.0f, 2.0f};
 };
 
@@ -179,7 +181,10 @@ void reset_beta_state() { state = BetaState{}; }
 
 }  // namespace detail
 
-[[gnu::flatten]] void RNBET(std::int32_t nr, float pin, float qin, float* r) {
+namespace {
+
+// RNBET for any arguments.
+[[gnu::noinline]] void beta_deviates(std::int32_t nr, float pin, float qin, float* r) {
   if (!(nr >= 1 && detail::valid_beta_parameters(pin, qin))) {
     detail::report_beta_arguments(nr, pin, qin);
     return;
@@ -203,6 +208,20 @@ void reset_beta_state() { state = BetaState{}; }
     const B4pe method(pin, qin);
     for (std::int32_t i = 0; i < nr; ++i) r[i] = beta_clamped(method.deviate());
   }
+}
+
+}  // namespace
+
+// A host's usual call, one deviate with the parameters of the last call,
+// has a short path of its own: its function saves no registers and checks
+// nothing else.
+[[gnu::flatten]] void RNBET(std::int32_t nr, float pin, float qin, float* r) {
+  if (nr == 1 && pin == state.pin && qin == state.qin) [[likely]] {
+    detail::SharedStream stream;
+    r[0] = state.cheng.deviate(stream);
+    return;
+  }
+  beta_deviates(nr, pin, qin, r);
 }
 
 }  // namespace vrax

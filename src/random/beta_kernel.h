@@ -12,6 +12,7 @@
 #include "math/log.h"
 #include "math/exp.h"
 #include "math/pow.h"
+#include "math/quick_in_range.h"
 #include "core/real.h"
 
 namespace vrax::detail {
@@ -126,6 +127,14 @@ class SwitchingMethod {
 
 // Cheng's BB for both parameters above 1: a log-logistic majorant, with two
 // quick acceptance tests before the exact one.
+//
+// Each attempt is first made from quick evaluations of its logarithms and
+// exponentials (math/quick_in_range.h), whose error bounds settle the
+// roundings to REAL of V, W and TT and the exact test unless one of them is
+// too close to call; then, and only then, the attempt is made again with
+// the exact functions.  Either way it gives the bits of the exact steps
+// (exact_attempt).  The bounds are given at quick_attempt below;
+// tools/math_checks/lane_checks.cpp checks them.
 class ChengMethod {
  public:
   // The constants of the tests: ln 4, and 1 + ln 5, held as REAL (Cheng,
@@ -139,35 +148,126 @@ class ChengMethod {
     al_ = held(a_ + b_);
     beta_ = held(std::sqrt((al_ - 2.0) / (2.0 * a_ * b_ - al_)));
     gamma_ = held(a_ + 1.0 / beta_);
+    wide_ = {a_, b_, al_, beta_, gamma_, 1.0 / al_};
+  }
+
+  // Whether the attempt of the uniforms U1, U2 is accepted, and its W.
+  struct Attempt {
+    bool accepted;
+    double w;
+  };
+
+  // The attempt by the exact functions: the method's definition.  Out of
+  // line: after a quick attempt it is rare.
+  [[gnu::noinline]] Attempt exact_attempt(double u1, double u2) const {
+    const double a = a_, b = b_, al = al_, beta = beta_, gamma = gamma_;
+    const double v = held(beta * math::log(u1 / (1.0 - u1)));
+    const double w = held(a * math::exp(v));
+    const double z = held(u1 * u1 * u2);
+    const double rr = held(gamma * v - kLn4);
+    const double s = held(a + rr - w);
+    const double tt = held(math::log(z));
+    const double exact = rr + al * math::log(al / (b + w));
+    const bool accepted = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | !(exact < tt);
+    return {accepted, w};
+  }
+
+  // The same attempt from the quick evaluations; `sure` is false where
+  // their bounds leave a rounding or the exact test open.
+  //  - V = BETA ln Q held as REAL, Q = U1/(1 - U1) rounded: p = BETA
+  //    quick_log(Q) is within 2^-44.96 |p| of BETA log(Q) rounded (the
+  //    quick bound 2^-45, log's 0.504 ulp and the two products' roundings),
+  //    so V is the REAL of p when both ends of p -/+ d, d = 2^-44 |p|,
+  //    round to the same REAL.  The same for TT = ln Z with p = quick_log(Z),
+  //    and for W = A e^V with A quick_exp(V), within 2^-42.98 of A exp(V)
+  //    (d = 2^-42 p).
+  //  - The exact test AL ln(AL/(B + W)) >= TT - RR, after the quick tests,
+  //    is AL >= G = (B + W) e^Y with Y = (TT - RR)/AL, which the exponential
+  //    decides without the logarithm of the quotient: ln(AL/G) is within
+  //    2^-42.8 + 2^-50.5 (|TT| + 2 |RR|)/AL of the exact test's value over
+  //    AL, rounding errors of both included, so G <= AL - M accepts and
+  //    G >= AL + M rejects, M = 2^-40 (AL + |TT| + |RR|) (TT <= 0).
+  struct QuickAttempt {
+    bool accepted, sure;
+    double w;
+  };
+  QuickAttempt quick_attempt(double u1, double u2) const {
+    const Wide& c = wide_;
+    const QuickAttempt unsure = {false, false, 0.0};
+    // Q is a positive normal number (U1 in [2^-31, 1 - 2^-24]), and
+    // |V| < 23 (BETA < 1 for parameters above 1).
+    const double p = c.beta * math::quick_log_of_normal(u1 / (1.0 - u1));
+    const double dp = std::fabs(p) * 0x1p-44;
+    const float v = held(p);
+    if (held(p - dp) != held(p + dp)) [[unlikely]]
+      return unsure;
+    const double pw = c.a * math::quick_exp_of_small(v);
+    const double dw = pw * 0x1p-42;
+    const float w = held(pw);
+    if (held(pw - dw) != held(pw + dw)) [[unlikely]]
+      return unsure;
+    const double z = held(u1 * u1 * u2);
+    const double lz = math::quick_log_of_normal(z);  // negative: Z < 1
+    const double dz = lz * -0x1p-44;
+    const float tt = held(lz);
+    if (held(lz - dz) != held(lz + dz)) [[unlikely]]
+      return unsure;
+    // The decision without branches: which of the tests decides varies
+    // from one attempt to the next.
+    const double rr = held(c.gamma * v - kLn4);
+    const double s = held(c.a + rr - static_cast<double>(w));
+    const bool quick = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt);
+    const double y = (tt - rr) * c.inverse_al;
+    const double g = math::quick_exp_of_small(y) * (c.b + w);
+    const double margin = (c.al + (std::fabs(rr) - static_cast<double>(tt))) * 0x1p-40;
+    const bool accept = g <= c.al - margin, reject = g >= c.al + margin;
+    // quick_exp_of_small needs |Y| < 512 when the exact test decides.
+    if (!(quick | ((accept | reject) & (std::fabs(y) < 512.0)))) [[unlikely]]
+      return unsure;
+    const bool accepted = quick | accept;
+    return {accepted, true, w};
   }
 
   template <class Stream>
   float deviate(Stream& stream) const {
-    const double a = a_, b = b_, al = al_, beta = beta_, gamma = gamma_;
     double w;
     for (;;) {
       float f1, f2;
       stream.pair(f1, f2);
-      const double u1 = f1, u2 = f2;
-      const double v = held(beta * math::log(u1 / (1.0 - u1)));
-      w = held(a * math::exp(v));
-      const double z = held(u1 * u1 * u2);
-      const double rr = held(gamma * v - kLn4);
-      const double s = held(a + rr - w);
-      // The two logarithms are formed whether or not the quick test
-      // decides: one well-predicted branch costs less than three that
-      // follow the uniforms.
-      const double tt = held(math::log(z));
-      const double exact = rr + al * math::log(al / (b + w));
-      if ((s + kOnePlusLn5 >= 5.0 * z) | (s >= tt) | !(exact < tt)) break;
+      const QuickAttempt quick = quick_attempt(f1, f2);
+      if (quick.sure) [[likely]] {
+        if (quick.accepted) {
+          w = quick.w;
+          break;
+        }
+      } else {
+        const Attempt exact = exact_attempt(f1, f2);
+        if (exact.accepted) {
+          w = exact.w;
+          break;
+        }
+      }
     }
-    const double bw = held(b + w);
-    return beta_clamped(held((a_is_pin_ ? w : b) / bw));
+    const double bw = held(b_ + w);
+    return beta_clamped(held((a_is_pin_ ? w : static_cast<double>(b_)) / bw));
   }
+
+  // The set-up, for code that makes the same steps on several attempts at
+  // once.
+  struct Constants {
+    double a, b, al, beta, gamma;
+    bool a_is_pin;
+  };
+  Constants constants() const { return {a_, b_, al_, beta_, gamma_, a_is_pin_}; }
 
  private:
   bool a_is_pin_;
   Real a_, b_, al_, beta_, gamma_;
+  // The set-up in double for the quick attempts, and 1/AL.
+  struct Wide {
+    double a, b, al, beta, gamma, inverse_al;
+  };
+  Wide wide_;
 };
 
 // Reports RNBET's argument errors (NR < 1, PIN or QIN not positive); ends

@@ -2,6 +2,8 @@
 // U per deviate.
 #include "random/geometric.h"
 
+#include <limits>
+
 #include "errors/errors.h"
 #include "random/uniform.h"
 
@@ -11,8 +13,9 @@ namespace {
 // ln(1 - P), kept for the last P: a host draws one deviate per call, mostly
 // with the same P.
 struct GeometricState {
-  float p = 0.0f;  // matches no valid P
+  float p = std::numeric_limits<float>::quiet_NaN();  // equals no P
   float log_q = 0.0f;
+  double inverse_log_q = 0.0;
 };
 
 GeometricState state;
@@ -33,19 +36,36 @@ namespace detail {
 
 void reset_geometric_state() { state = GeometricState{}; }
 
+std::int32_t geometric_of_uniform_exactly(float u, double log_q) { return geometric_of_uniform(u, log_q); }
+
 }  // namespace detail
 
-[[gnu::flatten]] void RNGEO(std::int32_t nr, float p, std::int32_t* ir) {
+namespace {
+
+// The checks of a P that is not the kept one, and its set-up; false (after
+// the report) for a P or NR that RNGEO rejects.
+[[gnu::noinline]] bool keep_probability(std::int32_t nr, float p) {
   if (!(nr >= 1 && detail::valid_geometric_probability(p))) {
     detail::report_geometric_arguments(nr, p);
-    return;
+    return false;
   }
-  if (p != state.p) {
-    state.log_q = detail::geometric_log_q(p);
-    state.p = p;
+  state.log_q = detail::geometric_log_q(p);
+  state.inverse_log_q = 1.0 / static_cast<double>(state.log_q);
+  state.p = p;
+  return true;
+}
+
+}  // namespace
+
+[[gnu::flatten]] void RNGEO(std::int32_t nr, float p, std::int32_t* ir) {
+  // The kept P is a valid one (or NaN, which equals no P).
+  if (!(nr >= 1 && p == state.p) && !keep_probability(nr, p)) return;
+  for (std::int32_t i = 0; i < nr; ++i) {
+    // The uniform first: no value is kept across the generator's first-call
+    // set-up.
+    const float u = R1UNIF();
+    ir[i] = detail::geometric_of_uniform_quick(u, state.log_q, state.inverse_log_q);
   }
-  const double log_q = state.log_q;
-  for (std::int32_t i = 0; i < nr; ++i) ir[i] = detail::geometric_of_uniform(R1UNIF(), log_q);
 }
 
 }  // namespace vrax

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 #include "math/log.h"
+#include "math/quick_in_range.h"
 #include "core/real.h"
 #include "random/integer_conversion.h"
 
@@ -29,6 +31,30 @@ inline std::int32_t geometric_of_uniform(float u, double log_q) {
   const double x = math::log(static_cast<double>(u)) / log_q + 1.0;
   // x >= 1 unless ln(1 - P) is 0 in REAL (x is then -infinity).
   return x >= 1.0 ? truncate_saturating<std::int32_t>(x) : 2147483647;
+}
+
+// geometric_of_uniform out of line, for the rare arguments that the quick
+// evaluation below leaves to it.
+[[gnu::noinline]] std::int32_t geometric_of_uniform_exactly(float u, double log_q);
+
+// The same deviate with a shorter first evaluation, for a positive normal
+// ln(1 - P) (else the exact steps decide): xq = quick_log(U)/ln(1 - P) + 1,
+// with the reciprocal known, is within 2^-44.8 xq of the x of
+// geometric_of_uniform (quick_log within 2^-45 of ln U, log within
+// 2^-52.9, five roundings of 2^-53), so within 2^-13 of it below 2^31.
+// Where the fraction of xq lies in (2^-13, 1 - 2^-13), the integer part of
+// xq is that of x: the deviate (xq > 1 + 2^-31 for every float U < 1 and
+// REAL ln(1 - P) < 0, and from 2^31 - 1 to 2^31 the deviate is 2^31 - 1).
+// Elsewhere, about one U in 4000, and for ln(1 - P) = 0, the exact steps
+// decide.  tools/math_checks/lane_checks.cpp compares the two on every
+// float U.
+inline std::int32_t geometric_of_uniform_quick(float u, double log_q, double inverse_log_q) {
+  const double xq = math::quick_log_of_normal(static_cast<double>(u)) * inverse_log_q + 1.0;
+  // 0x80000000 for xq outside the range of int32 or NaN: the test then fails.
+  const std::int32_t k = _mm_cvttsd_si32(_mm_set_sd(xq));
+  if (std::fabs((xq - k) - 0.5) < 0.5 - 0x1p-13) [[likely]]
+    return k;
+  return geometric_of_uniform_exactly(u, log_q);
 }
 
 void reset_geometric_state();

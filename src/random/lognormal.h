@@ -30,6 +30,13 @@ inline LognormalParameters lognormal_parameters(float xmean_in, float sd) {
   return {held(math::log(xmean) + t), held(std::sqrt(spread))};
 }
 
+// lognormal_parameters(XMEAN, SD), kept for the last XMEAN and SD (compared
+// by their bits): a host asks for one deviate per call, mostly with the
+// same parameters.
+const LognormalParameters& kept_lognormal_parameters(float xmean, float sd);
+
+void reset_lognormal_state();
+
 // S > 0, false for NaN.
 inline bool valid_lognormal_scale(float s) { return s > 0.0f; }
 

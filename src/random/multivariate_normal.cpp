@@ -2,11 +2,21 @@
 // then each row z is replaced by z * RSIG.
 #include "random/multivariate_normal.h"
 
+#include <bit>
+
 #include "errors/errors.h"
 #include "random/normal.h"
 
 namespace vrax {
 namespace {
+
+struct BivariateState {
+  bool kept = false;
+  std::uint32_t bits[3] = {};  // SD1, SD2, CORR
+  detail::CheckedFactor checked{};
+};
+
+BivariateState state;
 
 // The first J with RSIG(I,J) != 0 after a zero diagonal element RSIG(I,I),
 // as the pair (I, J) 1-based, or I = 0 when the factor is acceptable.
@@ -33,6 +43,20 @@ namespace detail {
 bool factor_acceptable(std::int32_t k, const float* rsig, std::int32_t ldrsig) {
   return factor_fault(k, rsig, ldrsig).i == 0;
 }
+
+const CheckedFactor& kept_bivariate_factor(float sd1, float sd2, float corr) {
+  const std::uint32_t bits[3] = {std::bit_cast<std::uint32_t>(sd1), std::bit_cast<std::uint32_t>(sd2),
+                                 std::bit_cast<std::uint32_t>(corr)};
+  if (!(state.kept && bits[0] == state.bits[0] && bits[1] == state.bits[1] && bits[2] == state.bits[2])) {
+    state.checked.factor = bivariate_factor(sd1, sd2, corr);
+    state.checked.acceptable = factor_acceptable(2, state.checked.factor.rsig, 2);
+    for (int i = 0; i < 3; ++i) state.bits[i] = bits[i];
+    state.kept = true;
+  }
+  return state.checked;
+}
+
+void reset_bivariate_state() { state = BivariateState{}; }
 
 [[gnu::noinline, gnu::cold]] void report_multivariate_normal_arguments(std::int32_t nr, std::int32_t k, const float* rsig,
                                          std::int32_t ldrsig, std::int32_t ldr) {

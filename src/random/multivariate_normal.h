@@ -56,6 +56,17 @@ inline BivariateFactor bivariate_factor(float sd1, float sd2_in, float corr_in) 
 // only zeros to its right.  Only for 1 <= K <= LDRSIG.
 bool factor_acceptable(std::int32_t k, const float* rsig, std::int32_t ldrsig);
 
+// bivariate_factor(SD1, SD2, CORR) and its check, kept for the last SD1,
+// SD2 and CORR (compared by their bits): a host asks for one pair per call,
+// mostly with the same parameters.
+struct CheckedFactor {
+  BivariateFactor factor;
+  bool acceptable;
+};
+const CheckedFactor& kept_bivariate_factor(float sd1, float sd2, float corr);
+
+void reset_bivariate_state();
+
 // Reports RNMVN's argument errors; ends the process.
 void report_multivariate_normal_arguments(std::int32_t nr, std::int32_t k, const float* rsig,
                                           std::int32_t ldrsig, std::int32_t ldr);

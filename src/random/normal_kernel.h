@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include "math/log.h"
+#include "math/log_inline.h"
 #include "math/exp.h"
+#include "math/exp_inline.h"
 #include "core/real.h"
 #include <cmath>
 
@@ -60,7 +62,7 @@ struct KindermanRamage {
         float vf, wf;
         next_pair(vf, wf);
         const double v = vf, w = wf;
-        const float t = held(kHalfXiSquared - math::log(w));
+        const float t = held(kHalfXiSquared - math::log_inline(w));
         if (t * v * v > kHalfXiSquared) continue;
         const float x = held(std::sqrt(2.0 * t));
         return u >= kTailSign ? -x : x;
@@ -86,7 +88,7 @@ struct KindermanRamage {
       bool accept = hi <= region.quick;
       if (!accept) {
         const double td = t;
-        const float f = held(c * math::exp(-td * td / 2.0) -
+        const float f = held(c * math::exp_inline(-td * td / 2.0) -
                                            kLinearSlope * (kXi - std::fabs(td)));
         accept = region.weight * std::fabs(static_cast<double>(z)) <= f;
       }

@@ -19,7 +19,9 @@ std::uint32_t clock_seed() {
   return static_cast<std::uint32_t>(detail::clock_seed_of(t.hour, t.minute, t.second));
 }
 
-void establish() {
+// Out of line and cold: it runs once, and the callers' common path then
+// keeps no values across a call.
+[[gnu::noinline, gnu::cold]] void establish() {
   if (state.established) return;
   state.seed = clock_seed();
   state.established = true;
@@ -70,7 +72,7 @@ void R1SEED(std::int32_t iseed) {
 }
 
 void R1SEDQ(std::int32_t& iseed) {
-  establish();
+  if (!state.established) establish();
   iseed = static_cast<std::int32_t>(state.seed);
 }
 
@@ -81,7 +83,7 @@ void RNUN(std::int32_t nr, float* r) {
     E1RNGI(nr, "NR", 1, -1, code);
     return;
   }
-  establish();
+  if (!state.established) establish();
   for (std::int32_t i = 0; i < nr; ++i) r[i] = step();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modern_test.h"
+#include "random/beta_kernel.h"
 #include "support/library_test.h"
 #include "vraxdll.h"
 
@@ -124,6 +125,34 @@ TEST_F(FillsTest, EveryFillEqualsCallsOfItsExport) {
       EXPECT_EQ(s.state, VRAXGETSEED()) << c.name << " from seed " << seed;
     }
   }
+}
+
+// The beta fill makes Cheng's attempts from quick evaluations in lanes and
+// takes the exact steps in a lane whose rounding or test they leave open
+// (about one attempt in 10^5): a fill through the first such attempt from
+// a seed is the exports' sequence.
+TEST_F(FillsTest, BetaFillThroughAnAttemptTheQuickStepsLeaveOpen) {
+  const float p = 2.0f, q = 3.0f;
+  const vrax::detail::ChengMethod cheng(p, q);
+  constexpr std::int64_t kAttempts = 1000000;
+  const std::int32_t seed = 1;
+  std::vector<float> u(2 * kAttempts);
+  vrax_stream s = stream_at(seed);
+  ASSERT_EQ(vrax_uniform(&s, 2 * kAttempts, 0.0f, 1.0f, u.data()), VRAX_OK);  // 0 + 1 U is U
+  std::int64_t deviates = 0, open = -1;
+  for (std::int64_t j = 0; j < kAttempts && open < 0; ++j) {
+    if (!cheng.quick_attempt(u[2 * j], u[2 * j + 1]).sure) open = j;
+    deviates += cheng.exact_attempt(u[2 * j], u[2 * j + 1]).accepted;
+  }
+  ASSERT_GE(open, 0) << "no open attempt in the first " << kAttempts;
+  const FillCase c = beta(p, q);
+  Bits by_fill, by_export;
+  vrax_stream t = stream_at(seed);
+  ASSERT_EQ(c.fill(&t, deviates + 8, by_fill), VRAX_OK);
+  VRAXSETSEED(&seed);
+  for (std::int64_t i = 0; i < deviates + 8; ++i) c.export_call(by_export);
+  EXPECT_EQ(by_fill, by_export) << "open attempt " << open;
+  EXPECT_EQ(t.state, VRAXGETSEED());
 }
 
 // Fills in pieces continue the same sequence as one fill of the whole.

@@ -23,6 +23,8 @@ _NAMES = "|".join(sorted(ELEMENTARY, key=len, reverse=True))
 # decides whether it is the library's own.
 _CALL = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)[fl]?)\s*\(" % _NAMES)
 _MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
+# The lane versions (math/*_lanes.h), called as lanes::log<N>(...).
+_LANE_CALL = re.compile(r"(?<![\w])(?:(?:vrax\s*::\s*)?math\s*::\s*)?lanes\s*::\s*(%s)\s*<[^<>()]*>\s*\(" % _NAMES)
 
 
 def strip(text):
@@ -91,13 +93,15 @@ def normal(expression):
 
 def math_calls(text):
     """(line, call) of every call of a vrax::math function, the call written
-    as math::name(argument) with its spaces normalized."""
+    as math::name(argument) with its spaces normalized, and of every call of
+    a lane version, written as lanes::name(argument)."""
     code = strip(text)
     calls = []
-    for m in _MATH_CALL.finditer(code):
-        argument = argument_at(code, m.end() - 1)
-        calls.append((line_of(code, m.start()), "math::%s(%s)" % (m.group(1), normal(argument))))
-    return calls
+    for pattern, prefix in ((_MATH_CALL, "math"), (_LANE_CALL, "lanes")):
+        for m in pattern.finditer(code):
+            argument = argument_at(code, m.end() - 1)
+            calls.append((m.start(), "%s::%s(%s)" % (prefix, m.group(1), normal(argument))))
+    return [(line_of(code, start), call) for start, call in sorted(calls)]
 
 
 def sources(root):

@@ -50,6 +50,11 @@ class CallSites(unittest.TestCase):
         self.assertEqual(len(problems), 1)
         self.assertIn("src/random/f.cpp:3: math::exp(2.0 * u) is not in the list", problems[0])
 
+    def test_lane_calls(self):
+        text = "y = lanes::log<N>(u1 / (1.0 - u1)) + vrax::math::lanes::exp< 4 >(v) + lanes::held(x);"
+        self.assertEqual([c for _, c in check.math_calls(text)],
+                         ["lanes::log(u1 / (1.0 - u1))", "lanes::exp(v)"])
+
     def test_stale_call(self):
         doc = ("| `src/random/f.cpp` | `math::log(u / (1.0 - u))`<br>`math::exp(2.0 * u)`"
                "<br>`math::pow(u, 3.0)` | u |\n")

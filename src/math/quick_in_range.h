@@ -1,0 +1,56 @@
+// Quick first evaluations of log and exp with a short chain of dependent
+// operations, for callers that know their argument is in the main range
+// (no test of the range is made; outside it the results are meaningless):
+//	quick_log_of_normal(x), x a positive normal double:
+//	  |quick_log_of_normal(x) - log x| <= 2^-45 |log x|
+//	quick_exp_of_small(x), |x| < 512:
+//	  quick_exp_of_small(x) = quick_exp(x), within 2^-43 e^x
+//
+// quick_log_of_normal makes the steps of quick_log (math/quick_log_exp.h)
+// but adds (l + r) + (p + lo) in place of l + (r + (p + lo)), so that the
+// sum l + r, known early, waits for no polynomial: one addition less after
+// the polynomial.  Its error is the polynomial's, 2^-46.4 relative to
+// log1p(r) (tools/gen_math_tables.py --print-errors), where |log1p(r)| <=
+// |log x| but on the two subintervals next to 1, on which l = lo = 0 and
+// log x = log1p(r); and three roundings: of p + lo, below 2^-53 |p + lo| <=
+// 2^-60 |log x|; of l + r, whose magnitude is below (1 + 2^-8) |log x|; and
+// the last, 2^-53 of the result: 2^-46.4 + 2.1 2^-53 < 2^-45.  The bound is
+// checked on every float argument by tools/math_checks/lane_checks.cpp.
+//
+// quick_exp_of_small scales the table value by 2^(k >> 8) before the last
+// two operations, not after: for |x| < 512 every value stays normal, so the
+// scaling by a power of two is exact before and after a rounding, and the
+// bits are those of quick_exp.
+#pragma once
+
+#include <cstdint>
+
+#include "math/exact_arithmetic.h"
+#include "math/exp_data.h"
+#include "math/log_data.h"
+#include "math/log_reduction.h"
+
+namespace vrax::math {
+
+inline double quick_log_of_normal(double x) {
+  using namespace detail;
+  const LogPieces t = log_pieces(x);
+  const double r = t.r, r2 = r * r;
+  const double p = r2 * ((kLogQuickPoly[0] + kLogQuickPoly[1] * r) + r2 * (kLogQuickPoly[2] + kLogQuickPoly[3] * r));
+  return (t.l + r) + (p + t.lo);
+}
+
+inline double quick_exp_of_small(double x) {
+  using namespace detail;
+  constexpr double kShift = 0x1.8p52;
+  double kd = x * kExpInvStep + kShift;
+  const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(kd)));
+  kd -= kShift;
+  const double r = (x - kd * kExpStepHi) - kd * kExpStepLo;
+  const TwoPart& t = kExpTable[k & ((1 << kExpTableBits) - 1)];
+  const double tv = (t.hi + t.lo) * power_of_two(k >> kExpTableBits);
+  const double p = r + (r * r) * (kExpQuickPoly[0] + kExpQuickPoly[1] * r);
+  return tv + tv * p;
+}
+
+}  // namespace vrax::math

@@ -15,7 +15,11 @@
 #include <cstdint>
 
 #include <emmintrin.h>
-#if defined(__x86_64__) && !defined(_WIN32)
+// Four lanes on 64-bit Linux with GCC.  Clang rejects four-lane vectors
+// passed between the inline helpers, which are not compiled for AVX (an ABI
+// error), so its builds (the thread-sanitizer and fuzzing builds) run two
+// lanes: the same bits, at either width.
+#if defined(__x86_64__) && !defined(_WIN32) && !defined(__clang__)
 #include <immintrin.h>
 #define VRAX_MATH_LANES_AVX2 1
 #endif

@@ -144,13 +144,12 @@ double m_quick_exp(double x) { return vrax::math::quick_exp(x); }
 // A first reference in x87 extended precision for the logarithms and the
 // exponential: the C library's logl, log1pl and expl are within a few units
 // of the 64-bit format's last place, 2^-11 of an ulp of double.  A result
-// more than kMargin ulps closer to this value than the rounding midpoints is
+// more than 2^-8 ulps (kScreenMargin) inside its rounding interval is
 // the correctly rounded one, and the quadruple-precision reference (some
 // forty times slower) is computed only for the others.  The first chunk of
 // every check computes both on every argument and counts where the first
 // reference's verdict is wrong (none may be).  sin and cos have none: their
 // checks take quadruple precision throughout.
-constexpr long double kMargin = 0x1p-8L;
 using Extended = long double (*)(long double);
 long double x_log(long double x) { return logl(x); }
 long double x_log1p(long double x) { return log1pl(x); }
@@ -162,15 +161,6 @@ Extended extended_of(const Check& c) {
   return nullptr;
 }
 
-// Whether the result r is surely the correctly rounded value of e.
-bool surely_correct(double r, long double e) {
-  const long double a = fabsl(e);
-  if (!std::isfinite(r) || !(a >= 0x1p-1022L) || !(a <= 0x1.fffffffffffffp1023L)) return false;
-  int exponent;
-  frexpl(a, &exponent);  // a = m 2^exponent, m in [1/2, 1)
-  const long double ulp = ldexpl(1.0L, exponent - 53);
-  return fabsl(static_cast<long double>(r) - e) < (0.5L - kMargin) * ulp;
-}
 
 constexpr double kLogBound = vrax::math::kQuickLogBound;
 constexpr double kExpBound = vrax::math::kQuickExpBound;
@@ -283,7 +273,7 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
       }
       if (extended) {
         const long double el = extended(x);
-        if (surely_correct(ours, el)) {
+        if (vrax::math_checks::surely_correct(ours, el)) {
           if (c.quick) {
             const double q = vrax::math_checks::relative_error(c.quick(x), static_cast<quad>(el));
             if (q > t.quick_worst) {

@@ -41,6 +41,7 @@
 #include "math/variant.h"
 #include "random/beta_kernel.h"
 #include "random/geometric.h"
+#include "splitmix.h"
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -84,15 +85,9 @@ void in_parallel(std::uint64_t count, const std::function<void(std::uint64_t, st
   for (auto& t : threads) t.join();
 }
 
-// SplitMix64.
-struct Random {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
+// The checks' random stream, with uniform deviates as the generator forms
+// them.
+struct Random : vrax::math_checks::SplitMix64 {
   // A uniform deviate as the generator forms them: k 2^-31 held as REAL,
   // k in [1, 2^31 - 1].
   float uniform() {

@@ -75,4 +75,19 @@ inline double relative_error(double result, quad exact) {
   return static_cast<double>(fabsq(static_cast<quad>(result) - exact) / fabsq(exact));
 }
 
+// A screen before the quadruple-precision reference: whether the result r
+// is surely the correctly rounded value of e, a first reference in x87
+// extended precision within a few units of its last place (2^-11 of an ulp
+// of double), that is, r lies more than kScreenMargin ulps inside the
+// rounding interval of e.
+constexpr long double kScreenMargin = 0x1p-8L;
+inline bool surely_correct(double r, long double e) {
+  const long double a = fabsl(e);
+  if (!std::isfinite(r) || !(a >= 0x1p-1022L) || !(a <= 0x1.fffffffffffffp1023L)) return false;
+  int exponent;
+  frexpl(a, &exponent);  // a = m 2^exponent, m in [1/2, 1)
+  const long double ulp = ldexpl(1.0L, exponent - 53);
+  return fabsl(static_cast<long double>(r) - e) < (0.5L - kScreenMargin) * ulp;
+}
+
 }  // namespace vrax::math_checks

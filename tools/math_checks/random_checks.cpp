@@ -26,23 +26,14 @@
 #include "math/pow.h"
 #include "math/sin_cos.h"
 #include "quad_reference.h"
+#include "splitmix.h"
 
 namespace {
 
 using vrax::math_checks::quad;
 
-// SplitMix64: a fixed, portable stream of 64-bit numbers.
-struct Stream {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  double unit() { return double(next() >> 11) * 0x1p-53; }                  // [0, 1)
-  double in(double a, double b) { return a + (b - a) * unit(); }
-  float unit_float() { return float(next() >> 40) * 0x1p-24f + 0x1p-25f; }  // (0, 1)
+// The checks' random stream, with doubles of any bits.
+struct Stream : vrax::math_checks::SplitMix64 {
   double any_bits(std::uint64_t lo, std::uint64_t hi) {  // a double with bits in [lo, hi]
     std::uint64_t b = lo + next() % (hi - lo + 1);
     double x;

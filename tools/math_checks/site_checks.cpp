@@ -32,6 +32,7 @@
 #include "math/pow.h"
 #include "math/variant.h"
 #include "quad_reference.h"
+#include "splitmix.h"
 
 namespace {
 
@@ -46,19 +47,8 @@ std::uint64_t float_bits(double x) {
   return b;
 }
 
-// SplitMix64.
-struct Stream {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  double unit() { return double(next() >> 11) * 0x1p-53; }  // [0, 1)
-  double in(double a, double b) { return a + (b - a) * unit(); }
-  // A float uniform deviate in (0, 1), as the generator's are.
-  float unit_float() { return float(next() >> 40) * 0x1p-24f + 0x1p-25f; }
+// The checks' random stream, with the parameters' and deviates' shapes.
+struct Stream : vrax::math_checks::SplitMix64 {
   // A float log-uniform in [a, b].
   float log_uniform(double a, double b) { return held(std::exp(in(std::log(a), std::log(b)))); }
   // A standard normal deviate held as REAL.
@@ -112,13 +102,12 @@ quad exact(Function f, const Sample& s) {
 // value: 1/2 plus the relative error before the last rounding times 2^53.
 // A first reference in x87 extended precision: the C library's logl,
 // log1pl, expl and powl are within a few units of the 64-bit format's last
-// place, which is 2^-11 of an ulp of double.  A result more than kMargin
+// place, which is 2^-11 of an ulp of double.  A result more than kScreenMargin
 // ulps closer to this value than the rounding midpoints is the correctly
 // rounded one, and the quadruple-precision reference (some forty times
 // slower) is computed only for the others.  The first block of every site
 // computes both on every argument and counts where the first reference's
 // verdict is wrong (none may be).
-constexpr long double kMargin = 0x1p-8L;
 
 long double extended(Function f, const Sample& s) {
   const long double x = s.x;
@@ -131,15 +120,6 @@ long double extended(Function f, const Sample& s) {
   return 0;
 }
 
-// Whether the result r is surely the correctly rounded value of e.
-bool surely_correct(double r, long double e) {
-  const long double a = fabsl(e);
-  if (!std::isfinite(r) || !(a >= 0x1p-1022L) || !(a <= 0x1.fffffffffffffp1023L)) return false;
-  int exponent;
-  frexpl(a, &exponent);  // a = m 2^exponent, m in [1/2, 1)
-  const long double ulp = ldexpl(1.0L, exponent - 53);
-  return fabsl(static_cast<long double>(r) - e) < (0.5L - kMargin) * ulp;
-}
 
 double bound(Function f, quad e) {
   switch (f) {
@@ -559,7 +539,7 @@ void run_block(const Site& site, std::uint64_t seed, std::uint64_t count, bool c
       ++t.variants_compared;
       t.variants_differ += vrax::math_checks::bits(ours(site.function, Variant::fused, s)) != vrax::math_checks::bits(r);
     }
-    const bool sure = surely_correct(r, extended(site.function, s));
+    const bool sure = vrax::math_checks::surely_correct(r, extended(site.function, s));
     if (sure && !check_screen) {
       ++t.count;
       ++t.correct;

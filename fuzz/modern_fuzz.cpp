@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/reduction_twins.h"
 #include "vrax.h"
 #include "vraxdll.h"
 
@@ -551,33 +552,8 @@ void fill_against_export(Run& r) {
 
 // ---- Reductions -----------------------------------------------------------
 
-template <class T>
-struct Twin;
-template <>
-struct Twin<float> {
-  static constexpr const char* suffix = "";
-  static constexpr auto statistics = &vrax_statistics;
-  static constexpr auto histogram = &vrax_histogram;
-  static constexpr auto quantiles = &vrax_quantiles;
-  static constexpr auto sort = &vrax_sort;
-  static constexpr auto spearman = &vrax_spearman;
-  static constexpr auto convergence = &vrax_convergence;
-};
-template <>
-struct Twin<double> {
-  static constexpr const char* suffix = "_f64";
-  static constexpr auto statistics = &vrax_statistics_f64;
-  static constexpr auto histogram = &vrax_histogram_f64;
-  static constexpr auto quantiles = &vrax_quantiles_f64;
-  static constexpr auto sort = &vrax_sort_f64;
-  static constexpr auto spearman = &vrax_spearman_f64;
-  static constexpr auto convergence = &vrax_convergence_f64;
-};
-
-template <class T>
-std::string name(const char* reduction) {
-  return std::string("vrax_") + reduction + Twin<T>::suffix;
-}
+using vrax::twins::Twin;
+using vrax::twins::name;
 
 template <class T>
 constexpr bool is_float() {

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "platform/platform.h"
+#include "support/reduction_twins.h"
 #include "sweep/modern_calls.h"
 #include "sweep/sweep_cases.h"
 #include "vrax.h"
@@ -110,33 +111,8 @@ std::vector<T> hostile_reals() {
 
 // ---- The two twins of each reduction --------------------------------------
 
-template <class T>
-struct Twin;
-template <>
-struct Twin<float> {
-  static constexpr const char* suffix = "";
-  static constexpr auto statistics = &vrax_statistics;
-  static constexpr auto histogram = &vrax_histogram;
-  static constexpr auto quantiles = &vrax_quantiles;
-  static constexpr auto sort = &vrax_sort;
-  static constexpr auto spearman = &vrax_spearman;
-  static constexpr auto convergence = &vrax_convergence;
-};
-template <>
-struct Twin<double> {
-  static constexpr const char* suffix = "_f64";
-  static constexpr auto statistics = &vrax_statistics_f64;
-  static constexpr auto histogram = &vrax_histogram_f64;
-  static constexpr auto quantiles = &vrax_quantiles_f64;
-  static constexpr auto sort = &vrax_sort_f64;
-  static constexpr auto spearman = &vrax_spearman_f64;
-  static constexpr auto convergence = &vrax_convergence_f64;
-};
-
-template <class T>
-std::string name(const char* reduction) {
-  return std::string("vrax_") + reduction + Twin<T>::suffix;
-}
+using twins::Twin;
+using twins::name;
 
 std::string pointer(const void* p) { return p == nullptr ? "null" : "x"; }
 std::string shown(double v) {

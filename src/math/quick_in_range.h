@@ -29,6 +29,7 @@
 #include "math/exp_data.h"
 #include "math/log_data.h"
 #include "math/log_reduction.h"
+#include "math/quick_log_exp.h"
 
 namespace vrax::math {
 
@@ -42,15 +43,9 @@ inline double quick_log_of_normal(double x) {
 
 inline double quick_exp_of_small(double x) {
   using namespace detail;
-  constexpr double kShift = 0x1.8p52;
-  double kd = x * kExpInvStep + kShift;
-  const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(kd)));
-  kd -= kShift;
-  const double r = (x - kd * kExpStepHi) - kd * kExpStepLo;
-  const TwoPart& t = kExpTable[k & ((1 << kExpTableBits) - 1)];
-  const double tv = (t.hi + t.lo) * power_of_two(k >> kExpTableBits);
-  const double p = r + (r * r) * (kExpQuickPoly[0] + kExpQuickPoly[1] * r);
-  return tv + tv * p;
+  const QuickExpPieces e = quick_exp_pieces(x);
+  const double tv = e.tv * power_of_two(e.scale);
+  return tv + tv * e.p;
 }
 
 }  // namespace vrax::math

@@ -37,19 +37,33 @@ inline double quick_log(double x) {
   return t.l + (r + (p + t.lo));
 }
 
-inline double quick_exp(double x) {
-  using namespace detail;
-  if ((high_word(x) & 0x7FFFFFFFU) >= 0x40800000U) [[unlikely]]
-    return exp(x);
+namespace detail {
+
+// e^x = 2^scale tv (1 + p) to the quick polynomial's accuracy, for |x| < 512:
+// exp's reduction without its exact steps.
+struct QuickExpPieces {
+  double tv, p;
+  std::int32_t scale;
+};
+[[gnu::always_inline]] inline QuickExpPieces quick_exp_pieces(double x) {
   constexpr double kShift = 0x1.8p52;
   double kd = x * kExpInvStep + kShift;
   const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(kd)));
   kd -= kShift;
   const double r = (x - kd * kExpStepHi) - kd * kExpStepLo;
   const TwoPart& t = kExpTable[k & ((1 << kExpTableBits) - 1)];
-  const double tv = t.hi + t.lo;
   const double p = r + (r * r) * (kExpQuickPoly[0] + kExpQuickPoly[1] * r);
-  return (tv + tv * p) * power_of_two(k >> kExpTableBits);
+  return {t.hi + t.lo, p, k >> kExpTableBits};
+}
+
+}  // namespace detail
+
+inline double quick_exp(double x) {
+  using namespace detail;
+  if ((high_word(x) & 0x7FFFFFFFU) >= 0x40800000U) [[unlikely]]
+    return exp(x);
+  const QuickExpPieces e = quick_exp_pieces(x);
+  return (e.tv + e.tv * e.p) * power_of_two(e.scale);
 }
 
 }  // namespace vrax::math

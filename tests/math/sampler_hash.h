@@ -51,56 +51,47 @@ struct Sampler {
 // Fills run in blocks of this many deviates.
 inline constexpr std::int64_t kFillBlock = 1 << 14;
 
+// A fill's hash step: `call` fills n values of type V into a scratch array,
+// a block at a time, each mixed into the hash.
+template <class V, class Call>
+auto fill_in_blocks(Call call) {
+  return [call](vrax_stream* s, const Parameters& p, std::int64_t n, std::uint64_t& h) {
+    std::vector<V> out(static_cast<std::size_t>(std::min<std::int64_t>(n, kFillBlock)));
+    for (std::int64_t done = 0; done < n;) {
+      const std::int64_t m = std::min<std::int64_t>(n - done, kFillBlock);
+      if (call(s, p, m, out.data()) != VRAX_OK) return false;
+      for (std::int64_t i = 0; i < m; ++i) mix_value(h, out[static_cast<std::size_t>(i)]);
+      done += m;
+    }
+    return true;
+  };
+}
+
 inline std::vector<Sampler> samplers() {
   using P = Parameters;
-    // Into a scratch array, a block at a time.
-  auto fill_floats = [](auto&& call) {
-    return [call](vrax_stream* s, const P& p, std::int64_t n, std::uint64_t& h) {
-      std::vector<float> out(static_cast<std::size_t>(std::min<std::int64_t>(n, kFillBlock)));
-      for (std::int64_t done = 0; done < n;) {
-        const std::int64_t m = std::min<std::int64_t>(n - done, kFillBlock);
-        if (call(s, p, m, out.data()) != VRAX_OK) return false;
-        for (std::int64_t i = 0; i < m; ++i) mix_value(h, out[static_cast<std::size_t>(i)]);
-        done += m;
-      }
-      return true;
-    };
-  };
-  auto fill_counts = [](auto&& call) {
-    return [call](vrax_stream* s, const P& p, std::int64_t n, std::uint64_t& h) {
-      std::vector<std::int32_t> out(static_cast<std::size_t>(std::min<std::int64_t>(n, kFillBlock)));
-      for (std::int64_t done = 0; done < n;) {
-        const std::int64_t m = std::min<std::int64_t>(n - done, kFillBlock);
-        if (call(s, p, m, out.data()) != VRAX_OK) return false;
-        for (std::int64_t i = 0; i < m; ++i) mix_value(h, out[static_cast<std::size_t>(i)]);
-        done += m;
-      }
-      return true;
-    };
-  };
   std::vector<Sampler> all;
   all.push_back({"uniform",
                  {P{{0.0f, 1.0f}}, P{{-5.0f, 15.0f}}, P{{1e-30f, 3e-30f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXUNIFORM(&p.v[0], &p.v[1])); },
-                 fill_floats([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
+                 fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_uniform(s, n, p.v[0], p.v[1], o);
                  })});
   all.push_back({"triangular",
                  {P{{0.0f, 0.3f, 1.0f}}, P{{40.0f, 55.0f, 90.0f}}, P{{-1.0f, -1.0f, 2.0f}}, P{{0.0f, 1.0f, 1.0f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXTRIANG(&p.v[0], &p.v[1], &p.v[2])); },
-                 fill_floats([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
+                 fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_triangular(s, n, p.v[0], p.v[1], p.v[2], o);
                  })});
   all.push_back({"normal",
                  {P{{0.0f, 1.0f}}, P{{100000.0f, 2.0f}}, P{{-3.5f, 1e-3f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXNORMAL(&p.v[0], &p.v[1])); },
-                 fill_floats([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
+                 fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_normal(s, n, p.v[0], p.v[1], o);
                  })});
   all.push_back({"lognormal",
                  {P{{1.0f, 0.5f}}, P{{100.0f, 30.0f}}, P{{1e-3f, 1e-2f}}, P{{5e4f, 1e3f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXLOGNORMAL(&p.v[0], &p.v[1])); },
-                 fill_floats([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
+                 fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_lognormal(s, n, p.v[0], p.v[1], o);
                  })});
   // Cheng's BB (both above 1), Johnk's method (both below 1), inversion (one
@@ -109,19 +100,19 @@ inline std::vector<Sampler> samplers() {
                  {P{{2.0f, 3.0f}}, P{{1.5f, 1.2f}}, P{{300.0f, 200.0f}}, P{{0.5f, 0.7f}}, P{{0.1f, 0.2f}},
                   P{{1.0f, 3.0f}}, P{{2.5f, 1.0f}}, P{{0.5f, 3.0f}}, P{{4.0f, 0.3f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXBETA(&p.v[0], &p.v[1])); },
-                 fill_floats([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
+                 fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_beta(s, n, p.v[0], p.v[1], o);
                  })});
   all.push_back({"geometric",
                  {P{{0.5f}}, P{{0.01f}}, P{{1e-6f}}, P{{0.9f}}, P{{1e-9f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXGEOMETRIC(&p.v[0])); },
-                 fill_counts([](vrax_stream* s, const P& p, std::int64_t n, std::int32_t* o) {
+                 fill_in_blocks<std::int32_t>([](vrax_stream* s, const P& p, std::int64_t n, std::int32_t* o) {
                    return vrax_geometric(s, n, p.v[0], o);
                  })});
   all.push_back({"yes_no",
                  {P{{0.3f}}, P{{0.5f}}, P{{1e-4f}}},
                  [](const P& p, std::uint64_t& h) { mix_value(h, VRAXYESNO(&p.v[0])); },
-                 fill_counts([](vrax_stream* s, const P& p, std::int64_t n, std::int32_t* o) {
+                 fill_in_blocks<std::int32_t>([](vrax_stream* s, const P& p, std::int64_t n, std::int32_t* o) {
                    return vrax_yes_no(s, n, p.v[0], o);
                  })});
   all.push_back({"correlated_normals",

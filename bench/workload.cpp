@@ -117,6 +117,13 @@ volatile double sink_double;
 
 constexpr std::int64_t kFill = 10000;
 std::vector<float> fill_floats(kFill), fill_floats2(kFill);
+std::vector<double> modern_stat(15), modern_q(4);
+std::vector<std::int64_t> modern_perm(kN), modern_counts(50);
+const double kMiddleF64[4] = {0.1, 0.25, 0.75, 0.9};
+const std::vector<double>& sample_f64() {
+  static const std::vector<double> x(sample(), sample() + kN);
+  return x;
+}
 std::vector<std::int32_t> fill_ints(kFill);
 vrax_stream* fill_stream() {
   static vrax_stream s = [] {
@@ -203,6 +210,25 @@ const std::vector<Workload>& workloads() {
       {"VRAXHIST_K30000", 10, [] { histogram(30000); }},
       {"gsl_histogram_K50", 10, [] { gsl_histogram_classes(50); }},
       {"VRAXCNVERR", 3, [] { const std::int16_t m = kN / 10; sink_float = VRAXCNVERR(&m, &kN, sample()); }},
+      // The modern interface's reductions on the same sample (double
+      // arithmetic, any count), and the statistics of its double copy.
+      {"vrax_statistics_32767", 10, [] { vrax_statistics(kN, 1, sample(), kN, 95.0, modern_stat.data()); }},
+      {"vrax_statistics_f64_32767", 10, [] {
+         vrax_statistics_f64(kN, 1, sample_f64().data(), kN, 95.0, modern_stat.data());
+       }},
+      {"vrax_quantiles_32767", 3, [] { vrax_quantiles(kN, sample(), 4, kMiddleF64, modern_q.data()); }},
+      {"vrax_sort_32767", 3, [] { vrax_sort(kN, sample(), rb.data(), modern_perm.data()); }},
+      {"vrax_spearman_32767", 3, [] {
+         double rho;
+         vrax_spearman(kN, sample(), paired(), &rho);
+         sink_double = rho;
+       }},
+      {"vrax_histogram_K50_32767", 10, [] { vrax_histogram(kN, sample(), 50, -5.0f, 15.0f, modern_counts.data()); }},
+      {"vrax_convergence_32767", 3, [] {
+         double r[2];
+         vrax_convergence(kN / 10, kN, sample(), r);
+         sink_double = r[0];
+       }},
       // The elementary functions against the C library's (no loop around
       // them beyond the workload's own).
       {"vrax_log", 100000, [] { MathArguments& a = math_arguments(); sink_double = vrax::math::log(a.unit[a.next()]); }},
@@ -244,6 +270,7 @@ int main(int argc, char** argv) {
   minstd();
   math_arguments();
   fill_stream();
+  sample_f64();
   for (int a = 1; a < argc; ++a) {
     bool found = false;
     for (const Workload& w : workloads()) {

@@ -25,7 +25,7 @@
 #include "modern/exact_arithmetic.h"
 #include "modern/lanes.h"
 #include "modern/moments.h"
-#include "modern/reductions.h"
+#include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "special/inverse_distributions.h"
 #include "stats/univariate_final.h"

@@ -28,6 +28,7 @@
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "special/inverse_distributions.h"
+#include "stats/statistics_rows.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_statistics.h"
 #include "vrax.h"
@@ -35,15 +36,13 @@
 namespace vrax::modern {
 namespace {
 
-// The rows of one variable, from 0.
-enum Row : int {
-  kMean, kVariance, kStdDev, kSkewness, kKurtosis, kMinimum, kMaximum, kRange, kCoefVariation,
-  kCount, kMeanLower, kMeanUpper, kVarianceLower, kVarianceUpper, kWeightSum, kRows
-};
+using namespace stat_row;
 
 struct StatColumn {
-  double row[kRows];
+  double row[kRowCount];
 };
+// Copied into stat as it stands: fifteen doubles per variable.
+static_assert(sizeof(StatColumn) == sizeof(double) * kRowCount);
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // A mean smaller in magnitude gives no coefficient of variation, as in the
@@ -78,7 +77,7 @@ double guarded_quotient(double p, double q) {
 // Rows 1 to 8 and 10 from the moments; the others NaN until the final stage.
 void fill_rows(const moments::Moments& m, double* s) {
   const double n = static_cast<double>(m.n);
-  for (int row = 0; row < kRows; ++row) s[row] = kNaN;
+  for (int row = 0; row < kRowCount; ++row) s[row] = kNaN;
   s[kMean] = m.mean;
   s[kMinimum] = m.min;
   s[kMaximum] = m.max;
@@ -238,7 +237,7 @@ std::int32_t statistics_entry(const char* routine, std::int64_t nrow, std::int32
                                                  ".  The confidence level, in percent, must be less "
                                                  "than 100.0."));
     if (const std::int32_t status = r.array("x", x, nrow)) return status;
-    if (const std::int32_t status = r.array("stat", stat, std::int64_t{kRows} * nvar)) return status;
+    if (const std::int32_t status = r.array("stat", stat, std::int64_t{kRowCount} * nvar)) return status;
     return univariate_statistics(r, nrow, nvar, x, ldx, confidence, stat);
   });
 }

@@ -13,20 +13,12 @@
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
-#include "stats/univariate_statistics.h"
+#include "stats/statistics_rows.h"
 
 namespace vrax::detail {
 namespace {
 
-// STAT rows as 0-based indices into one column.
-constexpr int kMean = stat_row::kMean - 1, kVariance = stat_row::kVariance - 1,
-              kStdDev = stat_row::kStdDev - 1, kSkewness = stat_row::kSkewness - 1,
-              kKurtosis = stat_row::kKurtosis - 1, kMin = stat_row::kMinimum - 1,
-              kMax = stat_row::kMaximum - 1, kRange = stat_row::kRange - 1,
-              kCv = stat_row::kCoefVariation - 1, kCount = stat_row::kCount - 1,
-              kMeanLower = stat_row::kMeanLower - 1, kMeanUpper = stat_row::kMeanUpper - 1,
-              kVarLower = stat_row::kVarianceLower - 1, kVarUpper = stat_row::kVarianceUpper - 1,
-              kWeights = stat_row::kWeightSum - 1;
+using namespace stat_row;
 
 // The warning texts, by code.  The spelling and spacing are part of the
 // reports that hosts see.
@@ -116,7 +108,7 @@ class FinalStage {
     // formed, and row 8 must not keep what the caller had in it.
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
-      s[kRange] = NANTST(s[kMin]) || NANTST(s[kMax]) ? 0.0f : s[kMax] - s[kMin];
+      s[kRange] = NANTST(s[kMinimum]) || NANTST(s[kMaximum]) ? 0.0f : s[kMaximum] - s[kMinimum];
     }
     if (too_few_overall() || no_weight_overall() || max_below_min_overall()) return;
     for (std::int32_t j = 1; j <= nvar_; ++j) finish_variable(j);
@@ -129,14 +121,14 @@ class FinalStage {
 
   void set_limits_missing(float* s) const {
     if (conprm_ > 0.0f) s[kMeanLower] = s[kMeanUpper] = missing_value();
-    if (conprv_ > 0.0f) s[kVarLower] = s[kVarUpper] = missing_value();
+    if (conprv_ > 0.0f) s[kVarianceLower] = s[kVarianceUpper] = missing_value();
   }
 
   // Rows 2 to 5, 9 and the limits; with `mean`, row 1 too.
   void set_missing(float* s, bool mean) const {
     const int first = mean ? kMean : kVariance;
     for (int row = first; row <= kKurtosis; ++row) s[row] = missing_value();
-    s[kCv] = missing_value();
+    s[kCoefVariation] = missing_value();
     set_limits_missing(s);
   }
 
@@ -152,7 +144,7 @@ class FinalStage {
     if (iwt_ <= 0) return false;
     bool all_zero = true;
     for (std::int32_t j = 1; j <= nvar_; ++j)
-      all_zero = all_zero && column(j)[kWeights] < kUnderflowLimits.zero_weight;
+      all_zero = all_zero && column(j)[kWeightSum] < kUnderflowLimits.zero_weight;
     if (all_zero) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
       warn(15);
@@ -161,7 +153,7 @@ class FinalStage {
     // Such a variable still goes through the later steps, from NaN values.
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
-      if (s[kCount] > 1.0f && s[kWeights] < kUnderflowLimits.zero_weight) {
+      if (s[kCount] > 1.0f && s[kWeightSum] < kUnderflowLimits.zero_weight) {
         set_missing(s, true);
         warn(15, j);
       }
@@ -253,13 +245,13 @@ class FinalStage {
   }
 
   void coefficient_of_variation(std::int32_t j, float* s) const {
-    if (NANTST(s[kCv])) return;  // already given up on, with its own warning
+    if (NANTST(s[kCoefVariation])) return;  // already given up on, with its own warning
     const float mean = s[kMean];
     if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < kUnderflowLimits.mean)
-      s[kCv] = missing_value();
+      s[kCoefVariation] = missing_value();
     else
-      s[kCv] = guarded_quotient(s[kStdDev], mean);
-    if (NANTST(s[kCv])) warn(5, j);
+      s[kCoefVariation] = guarded_quotient(s[kStdDev], mean);
+    if (NANTST(s[kCoefVariation])) warn(5, j);
   }
 
   // mean -+ t sd / sqrt(n), t the quantile of Student's t at P = CONPRM/200 + 1/2.
@@ -293,26 +285,26 @@ class FinalStage {
     const float variance = s[kVariance];
     if (variance < 0.0f) {
       warn(9, j);
-      s[kVarLower] = s[kVarUpper] = missing_value();
+      s[kVarianceLower] = s[kVarianceUpper] = missing_value();
       return;
     }
     if (NANTST(variance)) {
-      s[kVarLower] = s[kVarUpper] = missing_value();
+      s[kVarianceLower] = s[kVarianceUpper] = missing_value();
       return;
     }
     float c = CHIIN(b, df);
     if (N1RTY(1) >= kFatal) {
       warn(10);
-      s[kVarLower] = missing_value();
+      s[kVarianceLower] = missing_value();
     } else {
-      s[kVarLower] = held(variance / static_cast<double>(c) * df);
+      s[kVarianceLower] = held(variance / static_cast<double>(c) * df);
     }
     c = CHIIN(a, df);
     if (N1RTY(1) >= kFatal) {
       warn(11);
-      s[kVarUpper] = missing_value();
+      s[kVarianceUpper] = missing_value();
     } else {
-      s[kVarUpper] = held(variance / static_cast<double>(c) * df);
+      s[kVarianceUpper] = held(variance / static_cast<double>(c) * df);
     }
   }
 

@@ -10,6 +10,7 @@
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "stats/statistics_rows.h"
 #include "vraxdll.h"
 
 namespace {
@@ -42,13 +43,13 @@ VRAX_API float VRAX_CALL VRAXCNVERR(const int16_t* M, const int16_t* N, const fl
   }
   const int16_t np = partial_count(*N, *M);
   const int16_t one = 1, four = 4;
-  float stat[15] = {};
+  float stat[vrax::stat_row::kRowCount] = {};
   float q1[4], q2[4];
   VRAXSTAT(&np, &one, X, &np, stat);
-  const float mean1 = stat[0], sd1 = stat[2];
+  const float mean1 = stat[vrax::stat_row::kMean], sd1 = stat[vrax::stat_row::kStdDev];
   VRAXQTIL(&np, X, &four, kProportions, q1);
   VRAXSTAT(N, &one, X, N, stat);
-  const float mean2 = stat[0], sd2 = stat[2];
+  const float mean2 = stat[vrax::stat_row::kMean], sd2 = stat[vrax::stat_row::kStdDev];
   VRAXQTIL(N, X, &four, kProportions, q2);
 
   if (sd1 <= 0.0f) return 0.0f;

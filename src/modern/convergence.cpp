@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "modern/entry.h"
-#include "modern/reductions.h"
+#include "modern/reduction_kernels.h"
 #include "vrax.h"
 
 namespace vrax::modern {

@@ -25,7 +25,7 @@
 #include <limits>
 
 #include "modern/entry.h"
-#include "modern/reductions.h"
+#include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "stats/quantiles.h"
 #include "vrax.h"

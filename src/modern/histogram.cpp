@@ -15,7 +15,7 @@
 
 #include "modern/entry.h"
 #include "modern/lanes.h"
-#include "modern/reduction.h"
+#include "modern/reduction_checks.h"
 #include "platform/work_array.h"
 #include "stats/frequency_table.h"
 #include "vrax.h"

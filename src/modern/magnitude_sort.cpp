@@ -14,7 +14,7 @@
 
 #include "modern/entry.h"
 #include "modern/radix_sort.h"
-#include "modern/reduction.h"
+#include "modern/reduction_checks.h"
 #include "platform/work_array.h"
 #include "vrax.h"
 

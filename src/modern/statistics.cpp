@@ -11,6 +11,13 @@
 // a = (100 - confidence)/200: the library's float routines, called as the
 // final stage of UVSTA calls them, so that their reports and the warnings
 // of the stage are those the library prints.
+//
+// The final stage below is the double twin of stats/univariate_final.cpp,
+// sharing its warning codes and the formulas of the limits and the
+// coefficient of variation.  It stays apart because its moments need no
+// underflow guards or REAL roundings (they come scaled from moments.h), all
+// variables share one count, so each quantile is asked for once, and the tail
+// probabilities are formed in double from a double confidence level.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,9 +32,10 @@
 #include "modern/exact_arithmetic.h"
 #include "modern/lanes.h"
 #include "modern/moments.h"
-#include "modern/reductions.h"
+#include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "special/inverse_distributions.h"
+#include "stats/statistics_rows.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_statistics.h"
 #include "vrax.h"
@@ -35,24 +43,17 @@
 namespace vrax::modern {
 namespace {
 
-// The rows of one variable, from 0.
-enum Row : int {
-  kMean, kVariance, kStdDev, kSkewness, kKurtosis, kMinimum, kMaximum, kRange, kCoefVariation,
-  kCount, kMeanLower, kMeanUpper, kVarianceLower, kVarianceUpper, kWeightSum, kRows
-};
+using namespace stat_row;
 
 struct StatColumn {
-  double row[kRows];
+  double row[kRowCount];
 };
+// Copied into stat as it stands: fifteen doubles per variable.
+static_assert(sizeof(StatColumn) == sizeof(double) * kRowCount);
+
+namespace warning = detail::warning;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// A mean smaller in magnitude gives no coefficient of variation, as in the
-// sixteen exports (2^-23).
-constexpr double kSmallestMean = 0x1p-23;
-
-// The final stage's warning codes.
-enum Warning : std::int32_t { kFewObservations = 1, kConstant = 2, kNoCoefVariation = 5, kTFailed = 8,
-                              kLowerChiFailed = 10, kUpperChiFailed = 11 };
 
 // n M4 / M2^2 - 3, the numerator n M4 - 3 M2^2 formed exactly.
 double excess_kurtosis(double n, double m4, double m2) {
@@ -61,24 +62,10 @@ double excess_kurtosis(double n, double m4, double m2) {
   return (d.hi + (d.lo + a.lo - b.lo - 3.0 * q.lo)) / q.value();
 }
 
-// p/q, or 0 where the quotient would underflow, NaN for a NaN operand or
-// 0/0, and an infinity of the quotient's sign where it would overflow.
-double guarded_quotient(double p, double q) {
-  if (std::isnan(p) || std::isnan(q)) return kNaN;
-  const double ap = std::fabs(p), aq = std::fabs(q);
-  if (aq > 1.0) return ap < std::numeric_limits<double>::min() * aq ? 0.0 : p / q;
-  if (ap >= std::numeric_limits<double>::max() * aq) {
-    if (p == 0.0) return kNaN;
-    return std::signbit(p) == std::signbit(q) ? std::numeric_limits<double>::infinity()
-                                              : -std::numeric_limits<double>::infinity();
-  }
-  return p / q;
-}
-
 // Rows 1 to 8 and 10 from the moments; the others NaN until the final stage.
 void fill_rows(const moments::Moments& m, double* s) {
   const double n = static_cast<double>(m.n);
-  for (int row = 0; row < kRows; ++row) s[row] = kNaN;
+  for (int row = 0; row < kRowCount; ++row) s[row] = kNaN;
   s[kMean] = m.mean;
   s[kMinimum] = m.min;
   s[kMaximum] = m.max;
@@ -131,7 +118,7 @@ class FinalStage {
 
   void run() {
     if (!(n_ > 1.0)) {
-      detail::raise_univariate_warning(kFewObservations, 0);
+      detail::raise_univariate_warning(warning::kFewObservations, 0);
       return;
     }
     for (std::int32_t j = 0; j < nvar_; ++j) finish(j + 1, stat_[j].row);
@@ -139,34 +126,33 @@ class FinalStage {
 
  private:
   void finish(std::int32_t variable, double* s) {
-    if (s[kMinimum] == s[kMaximum]) detail::raise_univariate_warning(kConstant, variable);
+    if (s[kMinimum] == s[kMaximum]) detail::raise_univariate_warning(warning::kConstant, variable);
     const double mean = s[kMean];
-    s[kCoefVariation] =
-        std::isnan(mean) || std::fabs(mean) < kSmallestMean ? kNaN : guarded_quotient(s[kStdDev], mean);
-    if (std::isnan(s[kCoefVariation])) detail::raise_univariate_warning(kNoCoefVariation, variable);
+    s[kCoefVariation] = detail::coefficient_of_variation(s[kStdDev], mean);
+    if (std::isnan(s[kCoefVariation])) detail::raise_univariate_warning(warning::kNoCoefVariation, variable);
     if (!(confidence_ > 0.0)) return;
 
     const Quantile& t = ask(t_, [&] { return TIN(upper_tail_, df_); });
     if (t.type >= kTerminal) {
-      detail::raise_univariate_warning(kTFailed, 0);
+      detail::raise_univariate_warning(warning::kTFailed, 0);
     } else if (!std::isnan(s[kStdDev])) {
-      const double h = s[kStdDev] / std::sqrt(n_) * t.value;
-      s[kMeanLower] = mean - h;
-      s[kMeanUpper] = mean + h;
+      const detail::MeanLimits<double> limits = detail::mean_limits(mean, s[kStdDev], n_, t.value);
+      s[kMeanLower] = limits.lower;
+      s[kMeanUpper] = limits.upper;
     }
     const double variance = s[kVariance];
     if (std::isnan(variance)) return;
     const double df = n_ - 1.0;
     const Quantile& upper = ask(chi_upper_, [&] { return CHIIN(upper_tail_, df_); });
     if (upper.type >= kFatal)
-      detail::raise_univariate_warning(kLowerChiFailed, 0);
+      detail::raise_univariate_warning(warning::kLowerChiFailed, 0);
     else
-      s[kVarianceLower] = variance / upper.value * df;
+      s[kVarianceLower] = detail::variance_limit(variance, upper.value, df);
     const Quantile& lower = ask(chi_lower_, [&] { return CHIIN(lower_tail_, df_); });
     if (lower.type >= kFatal)
-      detail::raise_univariate_warning(kUpperChiFailed, 0);
+      detail::raise_univariate_warning(warning::kUpperChiFailed, 0);
     else
-      s[kVarianceUpper] = variance / lower.value * df;
+      s[kVarianceUpper] = detail::variance_limit(variance, lower.value, df);
   }
 
   std::int32_t nvar_;
@@ -238,7 +224,7 @@ std::int32_t statistics_entry(const char* routine, std::int64_t nrow, std::int32
                                                  ".  The confidence level, in percent, must be less "
                                                  "than 100.0."));
     if (const std::int32_t status = r.array("x", x, nrow)) return status;
-    if (const std::int32_t status = r.array("stat", stat, std::int64_t{kRows} * nvar)) return status;
+    if (const std::int32_t status = r.array("stat", stat, std::int64_t{kRowCount} * nvar)) return status;
     return univariate_statistics(r, nrow, nvar, x, ldx, confidence, stat);
   });
 }

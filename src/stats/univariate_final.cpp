@@ -3,6 +3,13 @@
 // the coefficient of variation, and confidence limits for the mean (Student's
 // t) and for the variance (chi-square).  A statistic that cannot be formed is
 // set to NaN (or 0 where it underflows) and a WARNING is printed at once.
+//
+// Twin of the double final stage in modern/statistics.cpp; both take the
+// limits' and the coefficient of variation's formulas from univariate_final.h.
+// This one works from the running moments of a sequence of calls, holds its
+// values as REAL at the points where they are stored (those roundings fix its
+// results), checks each variable on its own count and weights, guards the
+// moments against underflow, and forms the tail probabilities in REAL.
 #include "math/log.h"
 #include "stats/univariate_final.h"
 
@@ -13,20 +20,12 @@
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
-#include "stats/univariate_statistics.h"
+#include "stats/statistics_rows.h"
 
 namespace vrax::detail {
 namespace {
 
-// STAT rows as 0-based indices into one column.
-constexpr int kMean = stat_row::kMean - 1, kVariance = stat_row::kVariance - 1,
-              kStdDev = stat_row::kStdDev - 1, kSkewness = stat_row::kSkewness - 1,
-              kKurtosis = stat_row::kKurtosis - 1, kMin = stat_row::kMinimum - 1,
-              kMax = stat_row::kMaximum - 1, kRange = stat_row::kRange - 1,
-              kCv = stat_row::kCoefVariation - 1, kCount = stat_row::kCount - 1,
-              kMeanLower = stat_row::kMeanLower - 1, kMeanUpper = stat_row::kMeanUpper - 1,
-              kVarLower = stat_row::kVarianceLower - 1, kVarUpper = stat_row::kVarianceUpper - 1,
-              kWeights = stat_row::kWeightSum - 1;
+using namespace stat_row;
 
 // The warning texts, by code.  The spelling and spacing are part of the
 // reports that hosts see.
@@ -85,24 +84,24 @@ constexpr const char* kZeroWeightsOf =
 // The text of warning `code`, naming a variable or (variable 0) not.
 const char* warning_text(std::int32_t code, bool of_variable) {
   switch (code) {
-    case 1: return of_variable ? kFewObservationsOf : kFewObservations;
-    case 2: return kConstant;
-    case 3: return kNegativeVariance;
-    case 4: return of_variable ? kMaxBelowMinOf : kMaxBelowMin;
-    case 5: return kNoCoefVariation;
-    case 7: return kNegativeStdDevLimits;
-    case 8: return kTFailed;
-    case 9: return kNegativeVarianceLimits;
-    case 10: return kLowerChiFailed;
-    case 11: return kUpperChiFailed;
-    case 12: return kVarianceUnderflow;
-    case 13: return kThirdMomentUnderflow;
-    case 14: return kFourthMomentUnderflow;
+    case warning::kFewObservations: return of_variable ? kFewObservationsOf : kFewObservations;
+    case warning::kConstant: return kConstant;
+    case warning::kNegativeVariance: return kNegativeVariance;
+    case warning::kMaxBelowMin: return of_variable ? kMaxBelowMinOf : kMaxBelowMin;
+    case warning::kNoCoefVariation: return kNoCoefVariation;
+    case warning::kNegativeStdDevLimits: return kNegativeStdDevLimits;
+    case warning::kTFailed: return kTFailed;
+    case warning::kNegativeVarianceLimits: return kNegativeVarianceLimits;
+    case warning::kLowerChiFailed: return kLowerChiFailed;
+    case warning::kUpperChiFailed: return kUpperChiFailed;
+    case warning::kVarianceUnderflow: return kVarianceUnderflow;
+    case warning::kThirdMomentUnderflow: return kThirdMomentUnderflow;
+    case warning::kFourthMomentUnderflow: return kFourthMomentUnderflow;
     default: return of_variable ? kZeroWeightsOf : kZeroWeights;
   }
 }
 
-void warn(std::int32_t code, std::int32_t variable = 0) { raise_univariate_warning(code, variable); }
+void warn(warning::Code code, std::int32_t variable = 0) { raise_univariate_warning(code, variable); }
 
 class FinalStage {
  public:
@@ -116,7 +115,7 @@ class FinalStage {
     // formed, and row 8 must not keep what the caller had in it.
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
-      s[kRange] = NANTST(s[kMin]) || NANTST(s[kMax]) ? 0.0f : s[kMax] - s[kMin];
+      s[kRange] = NANTST(s[kMinimum]) || NANTST(s[kMaximum]) ? 0.0f : s[kMaximum] - s[kMinimum];
     }
     if (too_few_overall() || no_weight_overall() || max_below_min_overall()) return;
     for (std::int32_t j = 1; j <= nvar_; ++j) finish_variable(j);
@@ -129,14 +128,14 @@ class FinalStage {
 
   void set_limits_missing(float* s) const {
     if (conprm_ > 0.0f) s[kMeanLower] = s[kMeanUpper] = missing_value();
-    if (conprv_ > 0.0f) s[kVarLower] = s[kVarUpper] = missing_value();
+    if (conprv_ > 0.0f) s[kVarianceLower] = s[kVarianceUpper] = missing_value();
   }
 
   // Rows 2 to 5, 9 and the limits; with `mean`, row 1 too.
   void set_missing(float* s, bool mean) const {
     const int first = mean ? kMean : kVariance;
     for (int row = first; row <= kKurtosis; ++row) s[row] = missing_value();
-    s[kCv] = missing_value();
+    s[kCoefVariation] = missing_value();
     set_limits_missing(s);
   }
 
@@ -144,7 +143,7 @@ class FinalStage {
     for (std::int32_t j = 1; j <= nvar_; ++j)
       if (column(j)[kCount] > 1.0f) return false;
     for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), false);
-    warn(1);
+    warn(warning::kFewObservations);
     return true;
   }
 
@@ -152,18 +151,18 @@ class FinalStage {
     if (iwt_ <= 0) return false;
     bool all_zero = true;
     for (std::int32_t j = 1; j <= nvar_; ++j)
-      all_zero = all_zero && column(j)[kWeights] < kUnderflowLimits.zero_weight;
+      all_zero = all_zero && column(j)[kWeightSum] < kUnderflowLimits.zero_weight;
     if (all_zero) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_missing(column(j), true);
-      warn(15);
+      warn(warning::kZeroWeights);
       return true;
     }
     // Such a variable still goes through the later steps, from NaN values.
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
-      if (s[kCount] > 1.0f && s[kWeights] < kUnderflowLimits.zero_weight) {
+      if (s[kCount] > 1.0f && s[kWeightSum] < kUnderflowLimits.zero_weight) {
         set_missing(s, true);
-        warn(15, j);
+        warn(warning::kZeroWeights, j);
       }
     }
     return false;
@@ -174,14 +173,14 @@ class FinalStage {
     for (std::int32_t j = 1; j <= nvar_; ++j) all_negative = all_negative && column(j)[kRange] < 0.0f;
     if (all_negative) {
       for (std::int32_t j = 1; j <= nvar_; ++j) set_max_below_min(column(j));
-      warn(4);
+      warn(warning::kMaxBelowMin);
       return true;
     }
     for (std::int32_t j = 1; j <= nvar_; ++j) {
       float* s = column(j);
       if (s[kRange] < 0.0f) {
         set_max_below_min(s);
-        warn(4, j);
+        warn(warning::kMaxBelowMin, j);
       }
     }
     return false;
@@ -197,18 +196,18 @@ class FinalStage {
     if (NANTST(s[kRange])) return;
     if (!(s[kCount] > 1.0f)) {
       set_missing(s, false);
-      warn(1, j);
+      warn(warning::kFewObservations, j);
       return;
     }
     dispersion_and_shape(j, s);
-    coefficient_of_variation(j, s);
-    if (conprm_ > 0.0f) mean_limits(j, s);
-    if (conprv_ > 0.0f) variance_limits(j, s);
+    set_coefficient_of_variation(j, s);
+    if (conprm_ > 0.0f) set_mean_limits(j, s);
+    if (conprv_ > 0.0f) set_variance_limits(j, s);
   }
 
   void dispersion_and_shape(std::int32_t j, float* s) const {
     if (flags_[j - 1] == 0.0f) {
-      warn(2, j);
+      warn(warning::kConstant, j);
       s[kVariance] = s[kStdDev] = s[kSkewness] = s[kKurtosis] = 0.0f;
       return;
     }
@@ -216,7 +215,7 @@ class FinalStage {
     const double range = s[kRange];
     if (m2 <= 0.0f) {
       s[kStdDev] = m2;
-      warn(3, j);
+      warn(warning::kNegativeVariance, j);
       return;
     }
     const float vn = held(static_cast<double>(m2) / n);
@@ -224,7 +223,7 @@ class FinalStage {
     if (range < kUnderflowLimits.variance) {
       s[kVariance] = s[kStdDev] = 0.0f;
       s[kSkewness] = s[kKurtosis] = missing_value();
-      warn(12, j);
+      warn(warning::kVarianceUnderflow, j);
       return;
     }
     s[kVariance] = held(m2 / (n - 1.0));
@@ -232,7 +231,7 @@ class FinalStage {
 
     if (range < kUnderflowLimits.third_moment) {
       s[kSkewness] = s[kKurtosis] = missing_value();
-      warn(13, j);
+      warn(warning::kThirdMomentUnderflow, j);
     } else if (3.0 * math::log(static_cast<double>(sn)) >= kUnderflowLimits.log_tiny) {
       s[kSkewness] = held(m3 / (static_cast<double>(sn) * sn * n * sn));
     } else {  // sn^3 would underflow: divide by one factor at a time
@@ -243,7 +242,7 @@ class FinalStage {
 
     if (range < kUnderflowLimits.fourth_moment) {
       s[kKurtosis] = missing_value();
-      warn(14, j);
+      warn(warning::kFourthMomentUnderflow, j);
     } else if (2.0 * math::log(static_cast<double>(vn)) >= kUnderflowLimits.log_tiny) {
       s[kKurtosis] = held(m4 / (static_cast<double>(n) * vn * vn) - 3.0);
     } else {  // vn^2 would underflow
@@ -252,67 +251,63 @@ class FinalStage {
     }
   }
 
-  void coefficient_of_variation(std::int32_t j, float* s) const {
-    if (NANTST(s[kCv])) return;  // already given up on, with its own warning
-    const float mean = s[kMean];
-    if (NANTST(mean) || std::fabs(static_cast<double>(mean)) < kUnderflowLimits.mean)
-      s[kCv] = missing_value();
-    else
-      s[kCv] = guarded_quotient(s[kStdDev], mean);
-    if (NANTST(s[kCv])) warn(5, j);
+  void set_coefficient_of_variation(std::int32_t j, float* s) const {
+    if (NANTST(s[kCoefVariation])) return;  // already given up on, with its own warning
+    s[kCoefVariation] = coefficient_of_variation(s[kStdDev], s[kMean]);
+    if (NANTST(s[kCoefVariation])) warn(warning::kNoCoefVariation, j);
   }
 
   // mean -+ t sd / sqrt(n), t the quantile of Student's t at P = CONPRM/200 + 1/2.
-  void mean_limits(std::int32_t j, float* s) const {
+  void set_mean_limits(std::int32_t j, float* s) const {
     const float p = conprm_ * 0.005f + 0.5f;
     const float n = s[kCount];
     const float df = held(n - 1.0);
     if (s[kStdDev] < 0.0f) {
-      warn(7, j);
+      warn(warning::kNegativeStdDevLimits, j);
       s[kMeanLower] = s[kMeanUpper] = missing_value();
       return;
     }
     const float t = TIN(p, df);
     if (N1RTY(1) >= kTerminal) {
-      warn(8);
+      warn(warning::kTFailed);
       s[kMeanLower] = s[kMeanUpper] = missing_value();
     } else if (NANTST(s[kStdDev])) {
       s[kMeanLower] = s[kMeanUpper] = missing_value();
     } else {
-      const float h = held(s[kStdDev] / std::sqrt(static_cast<double>(n)) * t);
-      s[kMeanLower] = s[kMean] - h;
-      s[kMeanUpper] = s[kMean] + h;
+      const MeanLimits<float> limits = mean_limits(s[kMean], s[kStdDev], n, t);
+      s[kMeanLower] = limits.lower;
+      s[kMeanUpper] = limits.upper;
     }
   }
 
   // variance (n - 1) / chi2 at the upper and at the lower tail probability.
-  void variance_limits(std::int32_t j, float* s) const {
+  void set_variance_limits(std::int32_t j, float* s) const {
     const float a = (conprv_ * -0.01f + 1.0f) * 0.5f;
     const float b = 1.0f - a;
     const float df = held(s[kCount] - 1.0);
     const float variance = s[kVariance];
     if (variance < 0.0f) {
-      warn(9, j);
-      s[kVarLower] = s[kVarUpper] = missing_value();
+      warn(warning::kNegativeVarianceLimits, j);
+      s[kVarianceLower] = s[kVarianceUpper] = missing_value();
       return;
     }
     if (NANTST(variance)) {
-      s[kVarLower] = s[kVarUpper] = missing_value();
+      s[kVarianceLower] = s[kVarianceUpper] = missing_value();
       return;
     }
     float c = CHIIN(b, df);
     if (N1RTY(1) >= kFatal) {
-      warn(10);
-      s[kVarLower] = missing_value();
+      warn(warning::kLowerChiFailed);
+      s[kVarianceLower] = missing_value();
     } else {
-      s[kVarLower] = held(variance / static_cast<double>(c) * df);
+      s[kVarianceLower] = variance_limit(variance, c, df);
     }
     c = CHIIN(a, df);
     if (N1RTY(1) >= kFatal) {
-      warn(11);
-      s[kVarUpper] = missing_value();
+      warn(warning::kUpperChiFailed);
+      s[kVarianceUpper] = missing_value();
     } else {
-      s[kVarUpper] = held(variance / static_cast<double>(c) * df);
+      s[kVarianceUpper] = variance_limit(variance, c, df);
     }
   }
 
@@ -328,17 +323,6 @@ class FinalStage {
 void raise_univariate_warning(std::int32_t code, std::int32_t variable) {
   if (variable > 0) E1VALI(1, variable);
   E1MES(kWarningNow, code, warning_text(code, variable > 0));
-}
-
-float guarded_quotient(float p, float q) {
-  if (NANTST(p) || NANTST(q)) return missing_value();
-  const double ap = std::fabs(static_cast<double>(p)), aq = std::fabs(static_cast<double>(q));
-  if (aq > 1.0) return ap < AMACH(1) * aq ? 0.0f : p / q;
-  if (ap >= AMACH(2) * aq) {
-    if (p == 0.0f) return missing_value();
-    return std::signbit(p) == std::signbit(q) ? AMACH(7) : AMACH(8);
-  }
-  return p / q;
 }
 
 void univariate_final_stage(std::int32_t nvar, std::int32_t iwt, float conprm, float conprv,

@@ -11,7 +11,7 @@
 #include "errors/errors.h"
 #include "errors/message_format.h"
 #include "platform/platform.h"
-#include "stats/univariate_statistics.h"
+#include "stats/statistics_rows.h"
 
 namespace vrax::detail {
 namespace {
@@ -21,26 +21,12 @@ constexpr std::size_t kLabelWidth = 19;
 constexpr std::size_t kValueWidth = 15;
 
 struct Line {
-  int row;  // STAT row, 1-based
+  int row;  // STAT row, from 0
   const char* label;
 };
 
-constexpr std::array<Line, 15> kFinalLines{{{stat_row::kMean, "Mean"},
-                                            {stat_row::kVariance, "Variance"},
-                                            {stat_row::kStdDev, "Std. Deviation"},
-                                            {stat_row::kSkewness, "Skewness"},
-                                            {stat_row::kKurtosis, "Kurtosis"},
-                                            {stat_row::kMinimum, "Minimum"},
-                                            {stat_row::kMaximum, "Maximum"},
-                                            {stat_row::kRange, "Range"},
-                                            {stat_row::kCoefVariation, "Coef. Variation"},
-                                            {stat_row::kCount, "Count"},
-                                            {stat_row::kMeanLower, "Lower CL Mean"},
-                                            {stat_row::kMeanUpper, "Upper CL Mean"},
-                                            {stat_row::kVarianceLower, "Lower CL Variance"},
-                                            {stat_row::kVarianceUpper, "Upper CL Variance"},
-                                            {stat_row::kWeightSum, "Sum of Weights"}}};
-
+// The running values after IDO 1 and 2 calls: the variance's row holds the
+// sum of squared deviations until the last call.
 constexpr std::array<Line, 5> kIntermediateLines{{{stat_row::kMean, "Mean"},
                                                   {stat_row::kVariance, "Sum Sq. Deviations"},
                                                   {stat_row::kMinimum, "Minimum"},
@@ -60,7 +46,7 @@ std::string label_field(const char* label) {
 }
 
 float value_at(const float* stat, std::int32_t ldstat, int row, std::int32_t j) {
-  return stat[static_cast<std::ptrdiff_t>(static_cast<std::int64_t>(j - 1) * ldstat + (row - 1))];
+  return stat[static_cast<std::ptrdiff_t>(static_cast<std::int64_t>(j - 1) * ldstat + row)];
 }
 
 void print_table(const char* title, const std::vector<Line>& lines, std::int32_t nvar,
@@ -89,14 +75,14 @@ void print_table(const char* title, const std::vector<Line>& lines, std::int32_t
 void print_univariate_statistics(std::int32_t nvar, const float* stat, std::int32_t ldstat,
                                  FinalRows rows) {
   std::vector<Line> lines;
-  for (const Line& line : kFinalLines) {
-    const bool mean_limit = line.row == stat_row::kMeanLower || line.row == stat_row::kMeanUpper;
-    const bool variance_limit =
-        line.row == stat_row::kVarianceLower || line.row == stat_row::kVarianceUpper;
+  for (const stat_row::RowInfo& info : stat_row::kRows) {
+    const int row = info.row;
+    const bool mean_limit = row == stat_row::kMeanLower || row == stat_row::kMeanUpper;
+    const bool variance_limit = row == stat_row::kVarianceLower || row == stat_row::kVarianceUpper;
     if ((mean_limit && !rows.mean_limits) || (variance_limit && !rows.variance_limits) ||
-        (line.row == stat_row::kWeightSum && !rows.weight_sum))
+        (row == stat_row::kWeightSum && !rows.weight_sum))
       continue;
-    lines.push_back(line);
+    lines.push_back({row, info.label});
   }
   print_table("Univariate Statistics from UVSTA", lines, nvar, stat, ldstat);
 }

@@ -84,12 +84,10 @@ struct Call {
   float* column(std::int32_t j) const { return stat + offset(1, j, ldstat); }
 };
 
-// STAT rows as 0-based indices into one column.
-constexpr int kMean = stat_row::kMean - 1, kM2 = stat_row::kVariance - 1,
-              kStdDev = stat_row::kStdDev - 1, kM3 = stat_row::kSkewness - 1,
-              kM4 = stat_row::kKurtosis - 1, kMin = stat_row::kMinimum - 1,
-              kMax = stat_row::kMaximum - 1, kCv = stat_row::kCoefVariation - 1,
-              kCount = stat_row::kCount - 1, kWeights = stat_row::kWeightSum - 1;
+// STAT rows; the running moments M2, M3 and M4 sit in the rows of the
+// variance, skewness and kurtosis they become.
+using namespace stat_row;
+constexpr int kM2 = kVariance, kM3 = kSkewness, kM4 = kKurtosis;
 
 // Per-row coefficients of the update, from the ratio r = c/S of the
 // observation's weight c to the new sum of weights S, and q = (1 - r) c.
@@ -124,12 +122,12 @@ inline void update_moments(float* s, float x, const Ratio& k) {
 // The extremes and the first value and variation flag, while adding rows.
 inline void update_extremes(float* s, float& first, float& flag, float x) {
   if (NANTST(first)) {
-    s[kMin] = s[kMax] = x;
+    s[kMinimum] = s[kMaximum] = x;
     first = x;
     return;
   }
-  if (s[kMin] > x) s[kMin] = x;
-  if (s[kMax] < x) s[kMax] = x;
+  if (s[kMinimum] > x) s[kMinimum] = x;
+  if (s[kMaximum] < x) s[kMaximum] = x;
   if (first != x) flag = 1.0f;
 }
 
@@ -147,10 +145,10 @@ struct StatColumns {
 class SingleColumn {
  public:
   explicit SingleColumn(const Call& k) : k_(k), first_(k.first[0]), flag_(k.flag[0]) {
-    for (int row : kRows) s_[row] = k.stat[row];
+    for (int row : kCopiedRows) s_[row] = k.stat[row];
   }
   ~SingleColumn() {
-    for (int row : kRows) k_.stat[row] = s_[row];
+    for (int row : kCopiedRows) k_.stat[row] = s_[row];
     k_.first[0] = first_;
     k_.flag[0] = flag_;
   }
@@ -161,9 +159,9 @@ class SingleColumn {
   float& flag(std::int32_t) { return flag_; }
 
  private:
-  static constexpr int kRows[6] = {kMean, kM2, kM3, kM4, kMin, kMax};
+  static constexpr int kCopiedRows[6] = {kMean, kM2, kM3, kM4, kMinimum, kMaximum};
   const Call& k_;
-  float s_[kMax + 1] = {};
+  float s_[kMaximum + 1] = {};
   float first_, flag_;
 };
 
@@ -182,11 +180,11 @@ void raise_negative_count() {
 template <bool Plain, class Columns>
 void add_whole_rows(const Call& k, Columns& columns, std::int32_t rows, std::int32_t sign) {
   float n = k.column(1)[kCount];
-  float s = k.iwt > 0 ? k.column(1)[kWeights] : n;
+  float s = k.iwt > 0 ? k.column(1)[kWeightSum] : n;
   auto store_totals = [&] {
     for (std::int32_t j = 1; j <= k.nvar; ++j) {
       k.column(j)[kCount] = n;
-      if (k.iwt > 0) k.column(j)[kWeights] = s;
+      if (k.iwt > 0) k.column(j)[kWeightSum] = s;
     }
   };
   const std::int32_t missing_step = k.nrow > 0 ? 1 : -1;
@@ -272,13 +270,13 @@ void add_elements(const Call& k, std::int32_t rows, std::int32_t sign) {
       col[kCount] = n;
       if (n == 0.0f) {
         clear_moments(col);
-        if (k.iwt > 0) col[kWeights] = 0.0f;
+        if (k.iwt > 0) col[kWeightSum] = 0.0f;
         continue;
       }
       if (!(weight > 0.0f)) continue;
       const double c = static_cast<double>(weight) * freq;
-      const float s = held((k.iwt > 0 ? col[kWeights] : n - freq) + c);
-      if (k.iwt > 0) col[kWeights] = s;
+      const float s = held((k.iwt > 0 ? col[kWeightSum] : n - freq) + c);
+      if (k.iwt > 0) col[kWeightSum] = s;
       if (s == 0.0f) {  // no weight left: restart, as in add_whole_rows
         clear_moments(col);
         continue;
@@ -299,9 +297,9 @@ void start_sequence(const Call& k, std::int32_t& nmrows) {
     float* col = k.column(j);
     clear_moments(col);
     col[kStdDev] = 0.0f;
-    col[kMin] = col[kMax] = missing_value();
-    col[kCv] = col[kCount] = 0.0f;
-    if (k.iwt > 0) col[kWeights] = 0.0f;
+    col[kMinimum] = col[kMaximum] = missing_value();
+    col[kCoefVariation] = col[kCount] = 0.0f;
+    if (k.iwt > 0) col[kWeightSum] = 0.0f;
   }
 }
 

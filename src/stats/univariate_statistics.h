@@ -1,24 +1,16 @@
 // Univariate statistics of the columns of a data matrix, over one call or a
 // sequence of calls that add and remove rows, with frequency and weight
-// columns and missing values.  Column J of STAT receives, in rows 1 to 15:
-// mean, variance, standard deviation, skewness, kurtosis, minimum, maximum,
-// range, coefficient of variation, count, the confidence limits of the mean
-// (11, 12) and of the variance (13, 14), and the sum of weights.
+// columns and missing values.  Column J of STAT receives the fifteen rows of
+// stats/statistics_rows.h, from the mean to the sum of weights.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "errors/errors.h"
+#include "stats/statistics_rows.h"
 
 namespace vrax {
-
-// STAT rows, 1-based as in the layout above.
-namespace stat_row {
-constexpr int kMean = 1, kVariance = 2, kStdDev = 3, kSkewness = 4, kKurtosis = 5, kMinimum = 6,
-              kMaximum = 7, kRange = 8, kCoefVariation = 9, kCount = 10, kMeanLower = 11,
-              kMeanUpper = 12, kVarianceLower = 13, kVarianceUpper = 14, kWeightSum = 15;
-}  // namespace stat_row
 
 // IDO 0: all rows in this call.  IDO 1, 2, 3: first, intermediate and last
 // call of a sequence; between them STAT holds the running values and must be

@@ -35,6 +35,7 @@
 #include <sstream>
 #include <string>
 
+#include "stats/statistics_rows.h"
 #include "stats/univariate_support.h"
 #include "support/library_test.h"
 
@@ -111,9 +112,7 @@ Reference bounds(const Reference& r, int n) {
            e_mean_limit, e_var_limit * r.value[12], e_var_limit * r.value[13]}};
 }
 
-const char* kRowNames[14] = {"mean", "variance", "std. dev.", "skewness", "kurtosis", "minimum", "maximum",
-                             "range", "coef. var.", "count", "lower CL mean", "upper CL mean",
-                             "lower CL var.", "upper CL var."};
+const char* row_label(int row) { return stat_row::kRows[row - 1].label; }
 
 class UnivariateAccuracyTest : public testing::LibraryTest {};
 
@@ -147,22 +146,22 @@ TEST_F(UnivariateAccuracyTest, OnePassStatisticsAgreeWithTwoPassDouble) {
         const double actual = at(stat, row, j), expected = r.value[row - 1];
         if (n == 2 && (row == 4 || row == 5)) {
           // Two values: skewness 0 and kurtosis -2 exactly, up to rounding.
-          EXPECT_NEAR(actual, expected, 1e-6) << kRowNames[row - 1];
+          EXPECT_NEAR(actual, expected, 1e-6) << row_label(row);
           continue;
         }
         const double bound = b.value[row - 1];
         if (bound == 0) {
-          EXPECT_EQ(actual, static_cast<float>(expected)) << kRowNames[row - 1];
+          EXPECT_EQ(actual, static_cast<float>(expected)) << row_label(row);
           continue;
         }
         const double ratio = std::fabs(actual - expected) / bound;
         worst[row - 1] = std::max(worst[row - 1], ratio);
-        EXPECT_LE(ratio, 1.0) << kRowNames[row - 1] << ": " << actual << " vs " << expected;
+        EXPECT_LE(ratio, 1.0) << row_label(row) << ": " << actual << " vs " << expected;
       }
     }
   }
   for (int row = 1; row <= 14; ++row)
-    if (worst[row - 1] > 0) std::printf("  largest error of %-14s %.3f of its bound\n", kRowNames[row - 1], worst[row - 1]);
+    if (worst[row - 1] > 0) std::printf("  largest error of %-17s %.3f of its bound\n", row_label(row), worst[row - 1]);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The final statistics: the worked examples, every warning that data can
 // raise with its exact report and traceback, and the guarded quotient of the
 // coefficient of variation.
+#include <cfloat>
 #include <cmath>
 #include <functional>
 
@@ -243,6 +244,22 @@ TEST_F(UnivariateFinalTest, GuardedQuotient) {
   };
   for (const Case& c : cases)
     EXPECT_TRUE(alike(detail::guarded_quotient(c.p, c.q), c.quotient)) << c.p << " / " << c.q;
+
+  // The double quotient of vrax_statistics, at the double thresholds.
+  const double dtiny = DBL_MIN, dhuge = DBL_MAX, dinf = INFINITY, dnan = std::nan("");
+  struct DoubleCase {
+    double p, q, quotient;
+  };
+  const DoubleCase double_cases[] = {
+      {3, 2, 1.5},    {tiny, 4, tiny / 4.0}, {dtiny, 4, 0},          {dtiny, 0.5, 2 * dtiny}, {0, 0, dnan},
+      {-1, 0, -dinf}, {dhuge, 0.5, dinf},    {dhuge, 2, dhuge / 2}, {dnan, 1, dnan},
+  };
+  for (const DoubleCase& c : double_cases) {
+    const double quotient = detail::guarded_quotient(c.p, c.q);
+    EXPECT_TRUE(std::isnan(c.quotient) ? std::isnan(quotient)
+                                       : quotient == c.quotient && std::signbit(quotient) == std::signbit(c.quotient))
+        << c.p << " / " << c.q << " = " << quotient;
+  }
 }
 
 }  // namespace

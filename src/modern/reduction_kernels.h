@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "modern/reduction.h"
+#include "modern/reduction_checks.h"
 
 namespace vrax::modern {
 

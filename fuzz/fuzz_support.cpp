@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "interface/library_state.h"
+#include "support/library_state.h"
 #include "platform/platform.h"
 
 namespace vrax::fuzz {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "stats/incomplete_beta.h"
+#include "special/incomplete_beta.h"
 #include "stats/spearman.h"
 
 using vrax::fuzz::Bytes;

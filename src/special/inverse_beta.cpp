@@ -8,7 +8,7 @@
 #include "errors/machine.h"
 #include "special/inverse_distributions.h"
 #include "special/root_search.h"
-#include "stats/incomplete_beta.h"
+#include "special/incomplete_beta.h"
 
 namespace vrax {
 

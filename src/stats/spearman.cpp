@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "core/real.h"
-#include "stats/incomplete_beta.h"
+#include "special/incomplete_beta.h"
 
 namespace vrax {
 

@@ -1,8 +1,8 @@
 // Spearman's rank correlation and its helpers: a quicksort that carries a
 // second array, midranks for ties and a fitted erfc; the incomplete beta
-// function of its significance is in stats/incomplete_beta.h.  This family
+// function of its significance is in special/incomplete_beta.h.  This family
 // keeps no error state: its few impossible situations pause on the console
-// with a message (stats/console_pause.h).
+// with a message (platform/console_pause.h).
 //
 // It has its own erfc, ln gamma and quicksort rather than the library's
 // ERFC, GAMMA and sorts (SVRGN, SVRBP): those register on the error stack

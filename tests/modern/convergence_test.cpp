@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "interface/library_state.h"
+#include "support/library_state.h"
 #include "modern_test.h"
 #include "support/library_test.h"
 #include "vraxdll.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/library_state.h"
+#include "support/library_state.h"
 #include "modern_test.h"
 #include "support/library_test.h"
 #include "vraxdll.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "interface/library_state.h"
+#include "support/library_state.h"
 #include "random/goodness_of_fit.h"
 #include "random/uniform.h"
 #include "support/library_test.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "errors/machine.h"
-#include "interface/library_state.h"
+#include "support/library_state.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_support.h"
 #include "support/library_test.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "interface/library_state.h"
+#include "support/library_state.h"
 
 namespace vrax::testing {
 namespace {

@@ -76,7 +76,7 @@ double tin_angle(float p) { return double(p) * double(kHalfPi); }
 double gamma_angle(float y) { return double(kPi) * double(y); }
 
 // The arguments of Lanczos' ln gamma in the incomplete beta function
-// (src/stats/incomplete_beta.cpp): ln(x + 11/2), and the logarithm of the
+// (src/special/incomplete_beta.cpp): ln(x + 11/2), and the logarithm of the
 // series over x.
 double lanczos_lead(float x) { return double(x) + 5.5; }
 double lanczos_rest(float xf) {

@@ -404,7 +404,7 @@ std::uint64_t erfci_step(const Sample& s, double r) {
   return float_bits(s.c[0] + (s.c[1] - r) * double(1.7724539f) * 0.5);
 }
 
-// ---- src/stats/incomplete_beta.cpp: the front factor of I_x(a, b) ----------
+// ---- src/special/incomplete_beta.cpp: the front factor of I_x(a, b) ----------
 // a, b the parameters, x the argument, REALs; the front factor is
 // exp(log_front), which multiplies the continued fraction (proxy: the REAL
 // rounding of the front factor).

@@ -1,6 +1,6 @@
 // The regularized incomplete beta function, for the significance of the
-// rank correlation and for the inverse beta distribution.  Like the rest of
-// the Spearman family it keeps no error state: a continued fraction that
+// rank correlation and for the inverse beta distribution.  Like the Spearman
+// family that uses it, it keeps no error state: a continued fraction that
 // does not converge pauses on the console with a message.
 #pragma once
 

@@ -1,4 +1,7 @@
-#include "interface/library_state.h"
+// Test support: returns every subsystem's static state to its load-time
+// condition, as if the library had just been loaded.  Shared by the unit
+// tests, the leak test and the fuzz targets; not part of the library.
+#pragma once
 
 #include "errors/errors.h"
 #include "random/beta.h"
@@ -12,7 +15,7 @@
 
 namespace vrax::detail {
 
-void reset_library_state() {
+inline void reset_library_state() {
   reset_error_state();
   reset_uniform_state();
   reset_univariate_state();

@@ -16,8 +16,8 @@
 #include "math/exp.h"
 #include "math/log1p.h"
 #include "core/real.h"
-#include "stats/console_pause.h"
-#include "stats/incomplete_beta.h"
+#include "platform/console_pause.h"
+#include "special/incomplete_beta.h"
 
 namespace vrax {
 
@@ -79,7 +79,7 @@ double continued_fraction(double a, double b, double x, bool& converged) {
 double fraction_or_pause(double a, double b, double x) {
   bool converged;
   const double frac = continued_fraction(a, b, x, converged);
-  if (!converged) detail::pause_on_console("a or b too big, or MAXIT too small in betacf");
+  if (!converged) platform::pause_on_console("a or b too big, or MAXIT too small in betacf");
   return frac;
 }
 
@@ -118,7 +118,7 @@ double loggam(float x) {
 float betacf(float a, float b, float x) { return held(fraction_or_pause(a, b, x)); }
 
 float betai(float a, float b, float x) {
-  if (x < 0.0f || x > 1.0f) detail::pause_on_console("bad argument x in betai");
+  if (x < 0.0f || x > 1.0f) platform::pause_on_console("bad argument x in betai");
   const double ad = a, bd = b, xd = x;
   const double front = x != 0.0f && x != 1.0f ? math::exp(log_front(ad, bd, xd)) : 0.0;
   if (xd < (ad + 1.0) / (ad + bd + 2.0)) return held(front * fraction_or_pause(ad, bd, xd) / ad);

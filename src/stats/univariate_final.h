@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+
+#include "core/real.h"
 
 namespace vrax::detail {
 
@@ -61,7 +64,10 @@ inline constexpr UnderflowLimits kUnderflowLimits = {0x1.4p-20, 0x1p-63, 0x1.fff
 // path.  The formulas below form their values in double and hold them here.
 template <class T>
 constexpr T held_as(double x) {
-  return static_cast<T>(x);
+  if constexpr (std::is_same_v<T, float>)
+    return held(x);
+  else
+    return x;
 }
 
 // p / q in T, or 0 where the quotient would underflow, NaN for a NaN

@@ -172,7 +172,7 @@ def exp_data(errors):
     out = [HEADER,
            "// Tables of exp (src/math/exp.cpp): x = k ln2/256 + r with |r| <= ln2/512,\n"
            "// exp(x) = 2^(k >> 8) * T[k & 255] * exp(r).\n"
-           "#pragma once\n\n#include \"math/two_part.h\"\n\nnamespace vrax::math::detail {\n\n",
+           "#pragma once\n\n#include \"math/double_double.h\"\n\nnamespace vrax::math::detail {\n\n",
            "inline constexpr int kExpTableBits = %d;\n" % EXP_BITS,
            "inline constexpr double kExpInvStep = %s;  // 256/ln2\n" % hexf(inv_step),
            "// ln2/256 = head + tail; the 34-bit head times |k| < 2^19 is exact.\n",
@@ -183,7 +183,7 @@ def exp_data(errors):
            "// The quick variant: r^2 (c[0] + c[1] r).\n",
            "inline constexpr double kExpQuickPoly[2] = {%s};\n\n" % ", ".join(hexf(c) for c in quick),
            "// T[j] = 2^(j/256) = hi + lo, hi rounded to 27 bits.\n",
-           "inline constexpr TwoPart kExpTable[%d] = {\n" % n]
+           "inline constexpr DoubleDouble kExpTable[%d] = {\n" % n]
     for hi, lo in table:
         out.append("    {%s, %s},\n" % (hexf(hi), hexf(lo)))
     out.append("};\n\n}  // namespace vrax::math::detail\n")
@@ -355,19 +355,19 @@ def sin_cos_data(errors):
     out = [HEADER,
            "// Tables of sin and cos (src/math/sin_cos.cpp): x = k pi/256 + t with\n"
            "// |t| <= pi/512, and sin(j pi/256), cos(j pi/256) = sin((128 - j) pi/256).\n"
-           "#pragma once\n\n#include <cstdint>\n\n#include \"math/two_part.h\"\n\nnamespace vrax::math::detail {\n\n",
+           "#pragma once\n\n#include <cstdint>\n\n#include \"math/double_double.h\"\n\nnamespace vrax::math::detail {\n\n",
            "inline constexpr double kSinInvStep = %s;  // 256/pi\n" % hexf(inv_step),
            "// pi/256 = head + tail; the 38-bit head times |k| < 2^15 is exact.\n",
            "inline constexpr double kSinStepHi = %s;\n" % hexf(step_hi),
            "inline constexpr double kSinStepLo = %s;\n" % hexf(step_lo),
            "// pi/256 as the sum of two doubles.\n",
-           "inline constexpr TwoPart kSinStep = {%s, %s};\n" % (hexf(full_hi), hexf(full_lo)),
+           "inline constexpr DoubleDouble kSinStep = {%s, %s};\n" % (hexf(full_hi), hexf(full_lo)),
            "// sin t - t = t^3 (c[0] + c[1] t^2 + c[2] t^4) on |t| <= %s\n" % mp.nstr(tmax, 6),
            "inline constexpr double kSinPoly[3] = {%s};\n" % ", ".join(hexf(c) for c in sin_poly),
            "// cos t - 1 = t^2 (c[0] + c[1] t^2 + c[2] t^4)\n",
            "inline constexpr double kCosPoly[3] = {%s};\n\n" % ", ".join(hexf(c) for c in cos_poly),
            "// sin(j pi/256) = hi + lo, hi rounded to 27 bits, j = 0..128.\n",
-           "inline constexpr TwoPart kSinTable[129] = {\n"]
+           "inline constexpr DoubleDouble kSinTable[129] = {\n"]
     for hi, lo in table:
         out.append("    {%s, %s},\n" % (hexf(hi), hexf(lo)))
     out.append("};\n\n// 1/pi = sum of kInvPiWords[i] 2^(-32 (i + 1)).\n")

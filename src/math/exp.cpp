@@ -23,8 +23,7 @@ namespace {
   const double y = a + b;
   if (y >= 1.0) return y * 0x1p-1022;
   // 1 + a + b rounds on the grid of 2^-52, which is the subnormals' grid.
-  double h, l;
-  two_sum(1.0, a, h, l);
+  const auto [h, l] = two_sum(1.0, a);
   const double z = h + (l + b);
   return (z - 1.0) * 0x1p-1022;
 }

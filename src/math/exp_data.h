@@ -3,7 +3,7 @@
 // exp(x) = 2^(k >> 8) * T[k & 255] * exp(r).
 #pragma once
 
-#include "math/two_part.h"
+#include "math/double_double.h"
 
 namespace vrax::math::detail {
 
@@ -18,7 +18,7 @@ inline constexpr double kExpPoly[4] = {0x1.ffffffffffff5p-2, 0x1.5555555555552p-
 inline constexpr double kExpQuickPoly[2] = {0x1.00000147fd40bp-1, 0x1.5555565bb988fp-3};
 
 // T[j] = 2^(j/256) = hi + lo, hi rounded to 27 bits.
-inline constexpr TwoPart kExpTable[256] = {
+inline constexpr DoubleDouble kExpTable[256] = {
     {0x1.0000000000000p+0, 0.0},
     {0x1.00b1afc000000p+0, -0x1.a5434129ed655p-28},
     {0x1.0163da8000000p+0, 0x1.fb33356d84a67p-28},

@@ -44,7 +44,7 @@ template <bool kFused>
   const double t = add_exact_product<kFused>(x, -kd, kExpStepHi);  // exact: Sterbenz's lemma
   const double p = kd * kExpStepLo - xlo;
   const double r = t - p;
-  const TwoPart& T = kExpTable[k & ((1 << kExpTableBits) - 1)];
+  const DoubleDouble& T = kExpTable[k & ((1 << kExpTableBits) - 1)];
   // T (1 + r + q) = T.hi + T.hi th + [T.hi (t - th - p) + T.lo r + T.lo] + T q
   // with th = t rounded to a multiple of 2^-26: T.hi th is a multiple of
   // 2^-52 below 2^-8, so T.hi + T.hi th is exact.

@@ -17,18 +17,13 @@
 #include "math/exp_data.h"
 #include "math/lanes.h"
 
-// Four-lane vectors appear only in code compiled for AVX2, where their
-// passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace vrax::math::lanes {
 
 // exp(x[j]) in every lane j.
 template <int N>
 [[gnu::always_inline]] inline Doubles<N> exp(Doubles<N> x) {
   using namespace vrax::math::detail;
-  static_assert(sizeof(TwoPart) == 2 * sizeof(double));
+  static_assert(sizeof(DoubleDouble) == 2 * sizeof(double));
   constexpr double kShift = 0x1.8p52;
   constexpr double kGrid = 0x1.8p26;
   constexpr std::uint64_t kIndex = (1U << kExpTableBits) - 1;
@@ -56,5 +51,3 @@ template <int N>
 }
 
 }  // namespace vrax::math::lanes
-
-#pragma GCC diagnostic pop

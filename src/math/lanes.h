@@ -1,11 +1,13 @@
-// Vectors of N doubles for the lane versions of log and exp
-// (math/log_lanes.h, math/exp_lanes.h), in GCC's vector extension: N = 2 on
-// every build (SSE2), N = 4 inside functions compiled for AVX2 (64-bit
-// builds other than Windows, whose compilers cannot keep 32-byte vectors
-// aligned on the stack).  A lane goes through the IEEE operations of the
-// scalar function, in its order, so its result has the scalar function's
-// bits; only the integer steps that read the argument's bits, and the table
-// loads, are written for vectors.
+// Vectors of N doubles (and of 2N floats in the same bytes), in GCC's
+// vector extension, with their masks: N = 2 on every build (SSE2), N = 4
+// inside functions compiled for AVX2 where math/cpu_features.h allows it.
+// The same IEEE operation runs in each lane, so a loop over lanes gives the
+// bits of the same loop written out element by element: the lane versions
+// of log and exp (math/log_lanes.h, math/exp_lanes.h) follow the scalar
+// function's operations in its order and give its bits; only the integer
+// steps that read the argument's bits, and the table loads, are written for
+// vectors.  Masks hold all bits set for true; chosen and kept select by
+// bits, without a branch.
 //
 // The helpers for N = 4 carry the target attribute and are not forced
 // inline: they are inlined where the caller is compiled for AVX2, the only
@@ -13,21 +15,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <emmintrin.h>
-// Four lanes on 64-bit Linux with GCC.  Clang rejects four-lane vectors
-// passed between the inline helpers, which are not compiled for AVX (an ABI
-// error), so its builds (the thread-sanitizer and fuzzing builds) run two
-// lanes: the same bits, at either width.
-#if defined(__x86_64__) && !defined(_WIN32) && !defined(__clang__)
-#include <immintrin.h>
-#define VRAX_MATH_LANES_AVX2 1
-#endif
 
-// Four-lane vectors appear only in code compiled for AVX2, where their
-// passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "math/cpu_features.h"
+#if defined(VRAX_AVX2)
+#include <immintrin.h>
+#endif
 
 namespace vrax::math::lanes {
 
@@ -37,6 +32,9 @@ struct Vectors {
   typedef std::uint64_t Bits __attribute__((vector_size(8 * N)));
   // The type of a comparison of two Doubles: all bits set for true.
   typedef std::int64_t Mask __attribute__((vector_size(8 * N)));
+  // 2N floats in the same bytes, and the type of their comparisons.
+  typedef float Floats __attribute__((vector_size(8 * N)));
+  typedef std::int32_t FloatMask __attribute__((vector_size(8 * N)));
 };
 template <int N>
 using Doubles = typename Vectors<N>::Doubles;
@@ -44,6 +42,20 @@ template <int N>
 using Bits = typename Vectors<N>::Bits;
 template <int N>
 using Mask = typename Vectors<N>::Mask;
+template <int N>
+using Floats = typename Vectors<N>::Floats;
+template <int N>
+using FloatMask = typename Vectors<N>::FloatMask;
+
+// v in every lane.
+template <int N>
+[[gnu::always_inline]] inline Doubles<N> splat(double v) {
+  if constexpr (N == 2) {
+    return Doubles<2>{v, v};
+  } else {
+    return Doubles<4>{v, v, v, v};
+  }
+}
 
 // Reinterpretations of the same bits.
 template <int N>
@@ -60,6 +72,12 @@ template <int N>
 [[gnu::always_inline]] inline Doubles<N> chosen(Mask<N> which, Doubles<N> a, Doubles<N> b) {
   const Bits<N> w = (Bits<N>)which;
   return from_bits<N>((bits_of<N>(a) & w) | (bits_of<N>(b) & ~w));
+}
+
+// v where `use` is set, +0 elsewhere.
+template <int N>
+[[gnu::always_inline]] inline Doubles<N> kept(Doubles<N> v, Mask<N> use) {
+  return from_bits<N>(bits_of<N>(v) & (Bits<N>)use);
 }
 
 // |x| in every lane.
@@ -97,6 +115,31 @@ template <int N>
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_cvttpd_epi32((__m128d)x));
 }
 
+// Four floats: from memory, stored, and from two pairs of doubles rounded
+// to float (a in lanes 0, 1, b in lanes 2, 3).
+[[gnu::always_inline]] inline Floats<2> float_lanes_at(const float* p) { return (Floats<2>)_mm_loadu_ps(p); }
+[[gnu::always_inline]] inline void store_float_lanes(float* p, Floats<2> x) { _mm_storeu_ps(p, (__m128)x); }
+[[gnu::always_inline]] inline Floats<2> floats_of(Doubles<2> a, Doubles<2> b) {
+  return (Floats<2>)_mm_movelh_ps(_mm_cvtpd_ps((__m128d)a), _mm_cvtpd_ps((__m128d)b));
+}
+// Lanes 0, 1 and lanes 2, 3 of x as doubles.
+[[gnu::always_inline]] inline Doubles<2> low_doubles(Floats<2> x) { return (Doubles<2>)_mm_cvtps_pd((__m128)x); }
+[[gnu::always_inline]] inline Doubles<2> high_doubles(Floats<2> x) {
+  return (Doubles<2>)_mm_cvtps_pd(_mm_movehl_ps((__m128)x, (__m128)x));
+}
+// The even lanes (0, 2 of a, then 0, 2 of b) and the odd lanes of the eight
+// floats a, b: the first and second of four pairs stored one after another.
+[[gnu::always_inline]] inline Floats<2> even_lanes(Floats<2> a, Floats<2> b) {
+  return (Floats<2>)_mm_shuffle_ps((__m128)a, (__m128)b, _MM_SHUFFLE(2, 0, 2, 0));
+}
+[[gnu::always_inline]] inline Floats<2> odd_lanes(Floats<2> a, Floats<2> b) {
+  return (Floats<2>)_mm_shuffle_ps((__m128)a, (__m128)b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+// Bit j set for each float lane j whose mask is set (a name of its own:
+// clang converts between vectors of one size, so an overload of lane_bits
+// would be ambiguous).
+[[gnu::always_inline]] inline int float_lane_bits(FloatMask<2> m) { return _mm_movemask_ps((__m128)m); }
+
 // The low 32 bits of each lane (a table index).
 [[gnu::always_inline]] inline void indices(Bits<2> i, unsigned (&out)[2]) {
   const __m128i v = (__m128i)i;
@@ -129,7 +172,7 @@ template <int N>
   field[3] = (Doubles<2>)_mm_unpackhi_pd(b0, b1);
 }
 
-#if defined(VRAX_MATH_LANES_AVX2)
+#if defined(VRAX_AVX2)
 [[gnu::target("avx2")]] inline int lane_bits(Mask<4> m) { return _mm256_movemask_pd((__m256d)m); }
 
 [[gnu::target("avx2")]] inline Doubles<4> square_root(Doubles<4> x) {
@@ -205,6 +248,23 @@ template <int N, class F>
   return y;
 }
 
-}  // namespace vrax::math::lanes
+// Whether x[0 .. n-1] holds a NaN; every value is read, 16 bytes at a time.
+template <class Values, class Found, class T>
+bool has_nan_in(const T* x, std::int64_t n) {
+  constexpr std::int64_t kLanes = sizeof(Values) / sizeof(T);
+  Found any = {};
+  std::int64_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Values v;
+    std::memcpy(&v, x + i, sizeof v);
+    any |= v != v;
+  }
+  bool found = false;
+  for (std::int64_t lane = 0; lane < kLanes; ++lane) found |= any[lane] != 0;
+  for (; i < n; ++i) found |= x[i] != x[i];
+  return found;
+}
+inline bool has_nan(const float* x, std::int64_t n) { return has_nan_in<Floats<2>, FloatMask<2>>(x, n); }
+inline bool has_nan(const double* x, std::int64_t n) { return has_nan_in<Doubles<2>, Mask<2>>(x, n); }
 
-#pragma GCC diagnostic pop
+}  // namespace vrax::math::lanes

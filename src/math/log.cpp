@@ -32,8 +32,7 @@ namespace detail {
 // beside r: the rounding of r^2/2 would be up to 2^-61 relative.  It takes
 // x rather than its pieces so that the common path keeps them in registers.
 [[gnu::noinline]] double log_near_one(double x) {
-  double hi, lo;
-  fine_log(log_pieces(x), hi, lo);
+  const auto [hi, lo] = fine_log(log_pieces(x));
   return hi + lo;
 }
 

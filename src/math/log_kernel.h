@@ -12,8 +12,7 @@ namespace vrax::math::detail {
 
 // log x from its pieces.
 [[gnu::always_inline]] inline double combine(const LogPieces& t) {
-  double s, e;
-  fast_two_sum(t.l, t.r, s, e);
+  const auto [s, e] = fast_two_sum(t.l, t.r);
   // log1p(r) - r
   const double r = t.r, r2 = r * r, r4 = r2 * r2;
   const double p = r2 * (((kLogPoly[0] + kLogPoly[1] * r) + r2 * (kLogPoly[2] + kLogPoly[3] * r)) +

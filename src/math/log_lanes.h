@@ -18,11 +18,6 @@
 #include "math/log_data.h"
 #include "math/log_reduction.h"
 
-// Four-lane vectors appear only in code compiled for AVX2, where their
-// passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace vrax::math::lanes {
 
 namespace log_detail {
@@ -97,5 +92,3 @@ template <int N>
 }
 
 }  // namespace vrax::math::lanes
-
-#pragma GCC diagnostic pop

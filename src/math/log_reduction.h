@@ -49,20 +49,18 @@ template <bool kFused = false>
 // log x = hi + lo to about 70 bits, unrounded: -r^2/2 = qh + qm with qh
 // exact from a 26-bit head of r, l + r + qh summed by Fast2Sum, and the
 // longer polynomial.  For log next to 1 and for pow.
-[[gnu::always_inline]] inline void fine_log(const LogPieces& t, double& hi, double& lo) {
+[[gnu::always_inline]] inline DoubleDouble fine_log(const LogPieces& t) {
   const double r = t.r;
   const double rh = head(r);
   const double qh = (rh * rh) * -0.5;  // exact
   const double qm = ((r - rh) * (r + rh)) * -0.5;
-  double s1, e1, s2, e2;
-  fast_two_sum(t.l, r, s1, e1);
-  fast_two_sum(s1, qh, s2, e2);
+  const auto [s1, e1] = fast_two_sum(t.l, r);
+  const auto [s2, e2] = fast_two_sum(s1, qh);
   // log1p(r) - r + r^2/2
   const double r2 = r * r, r4 = r2 * r2;
   const double p = (r2 * r) * (((kLogFinePoly[0] + kLogFinePoly[1] * r) + r2 * (kLogFinePoly[2] + kLogFinePoly[3] * r)) +
                                r4 * (kLogFinePoly[4] + kLogFinePoly[5] * r));
-  hi = s2;
-  lo = ((qm + (e1 + e2)) + t.lo) + p;
+  return {s2, ((qm + (e1 + e2)) + t.lo) + p};
 }
 
 // The pieces for a subnormal x, from the normal double x 2^52:

@@ -20,7 +20,6 @@
 namespace vrax::math {
 namespace {
 
-using detail::bits_of;
 
 // 0 if y is not an integer, 1 if it is an odd integer, 2 if an even one.
 int integer_kind(double y) {
@@ -39,15 +38,12 @@ int integer_kind(double y) {
 template <bool kFused>
 [[gnu::always_inline]] inline double pow_of_pieces(const detail::LogPieces& t, double y) {
   using namespace detail;
-  double s2, lo;
-  fine_log(t, s2, lo);
+  const auto [s2, lo] = fine_log(t);
   // y log x = y H + y M, H the head of log x.
   const double h = head(s2);
   const double m = (s2 - h) + lo;
-  double ph, pe;
-  product_with_head<kFused>(y, h, ph, pe);
-  double zh, zl;
-  fast_two_sum(ph, pe + y * m, zh, zl);
+  const auto [ph, pe] = product_with_head<kFused>(y, h);
+  const auto [zh, zl] = fast_two_sum(ph, pe + y * m);
   return exp_of<kFused>(zh, zl);
 }
 
@@ -95,7 +91,7 @@ bool exact_integer_power(double x, int n, double& result) {
   // stay within the exponent range.
   const long long s = scale + drop;
   const int s1 = static_cast<int>(s / 2), s2 = static_cast<int>(s - s / 2);
-  result = static_cast<double>(power) * detail::power_of_two(s1) * detail::power_of_two(s2);
+  result = static_cast<double>(power) * power_of_two(s1) * power_of_two(s2);
   return true;
 }
 
@@ -143,7 +139,7 @@ bool exact_integer_power(double x, int n, double& result) {
     if (s > 1023.0) return sign * (0x1p1023 * (2.0 + ay));  // Inf, raising overflow
     if (s <= -1075.0) return sign * (0x1p-1022 * (0x1p-1022 / ay));
     const int k = static_cast<int>(s);
-    return sign * detail::power_of_two(k / 2) * detail::power_of_two(k - k / 2);
+    return sign * power_of_two(k / 2) * power_of_two(k - k / 2);
   }
   const detail::LogPieces t = ax >= 0x1p-1022 ? detail::log_pieces(ax) : detail::subnormal_log_pieces(ax);
   return sign * pow_of_pieces<false>(t, y);

@@ -9,11 +9,6 @@
 #include "math/log_data.h"
 #include "math/log_lanes.h"
 
-// Four-lane vectors appear only in code compiled for AVX2, where their
-// passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace vrax::math::lanes {
 
 // quick_log_of_normal(x[j]) in every lane j, for positive normal x.
@@ -46,5 +41,3 @@ template <int N>
 }
 
 }  // namespace vrax::math::lanes
-
-#pragma GCC diagnostic pop

@@ -51,7 +51,7 @@ struct QuickExpPieces {
   const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(kd)));
   kd -= kShift;
   const double r = (x - kd * kExpStepHi) - kd * kExpStepLo;
-  const TwoPart& t = kExpTable[k & ((1 << kExpTableBits) - 1)];
+  const DoubleDouble& t = kExpTable[k & ((1 << kExpTableBits) - 1)];
   const double p = r + (r * r) * (kExpQuickPoly[0] + kExpQuickPoly[1] * r);
   return {t.hi + t.lo, p, k >> kExpTableBits};
 }

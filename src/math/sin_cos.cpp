@@ -115,11 +115,8 @@ std::uint32_t bits_at(const std::uint32_t* w, int count, int pos) {
   };
   const double c1 = chunk(top), c2 = chunk(top - 53);
   // t = (c1 + c2) pi/256.
-  double th, tl;
-  two_product(c1, kSinStep.hi, th, tl);
-  tl += c1 * kSinStep.lo + c2 * kSinStep.hi;
-  double hi, lo;
-  fast_two_sum(th, tl, hi, lo);
+  const auto [th, tl] = two_product(c1, kSinStep.hi);
+  auto [hi, lo] = fast_two_sum(th, tl + (c1 * kSinStep.lo + c2 * kSinStep.hi));
   hi *= sign;
   lo *= sign;
   if (x < 0.0) return {(512U - n) & 511U, -hi, -lo};
@@ -133,8 +130,8 @@ inline double sin_of_reduced(std::uint32_t n, double hi, double lo) {
   // sin(a + t) for even q; cos(a + t) = cos a cos t - sin a sin t for odd q,
   // the same form with sin a replaced by cos a and cos a by -sin a.
   const std::uint32_t js = odd ? 128U - j : j;
-  const TwoPart& sa = kSinTable[js];
-  const TwoPart& ca = kSinTable[128U - js];
+  const DoubleDouble& sa = kSinTable[js];
+  const DoubleDouble& ca = kSinTable[128U - js];
   const double cs = odd ? -1.0 : 1.0;
   const double chi = cs * ca.hi, clo = cs * ca.lo;
   const double t2 = hi * hi;
@@ -142,8 +139,7 @@ inline double sin_of_reduced(std::uint32_t n, double hi, double lo) {
   const double cm1 = t2 * (kCosPoly[0] + t2 * (kCosPoly[1] + t2 * kCosPoly[2])) - hi * lo;
   const double th = head(hi);
   const double p1 = chi * th;  // exact
-  double s, e;
-  fast_two_sum(sa.hi, p1, s, e);
+  const auto [s, e] = fast_two_sum(sa.hi, p1);
   // The products with cos t - 1 and sin t - t need the full table values:
   // their low parts times t^2/2 or t^3/6 are still above 2^-60.
   const double sd = sa.hi + sa.lo, cd = chi + clo;

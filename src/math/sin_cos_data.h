@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "math/two_part.h"
+#include "math/double_double.h"
 
 namespace vrax::math::detail {
 
@@ -14,14 +14,14 @@ inline constexpr double kSinInvStep = 0x1.45f306dc9c883p+6;  // 256/pi
 inline constexpr double kSinStepHi = 0x1.921fb54440000p-7;
 inline constexpr double kSinStepLo = 0x1.68c234c4c6629p-46;
 // pi/256 as the sum of two doubles.
-inline constexpr TwoPart kSinStep = {0x1.921fb54442d18p-7, 0x1.1a62633145c07p-61};
+inline constexpr DoubleDouble kSinStep = {0x1.921fb54442d18p-7, 0x1.1a62633145c07p-61};
 // sin t - t = t^3 (c[0] + c[1] t^2 + c[2] t^4) on |t| <= 0.00613592
 inline constexpr double kSinPoly[3] = {-0x1.5555555555555p-3, 0x1.1111111110c1ep-7, -0x1.a019ec3c6d207p-13};
 // cos t - 1 = t^2 (c[0] + c[1] t^2 + c[2] t^4)
 inline constexpr double kCosPoly[3] = {-0x1.0000000000000p-1, 0x1.5555555554a33p-5, -0x1.6c16a95bf466ap-10};
 
 // sin(j pi/256) = hi + lo, hi rounded to 27 bits, j = 0..128.
-inline constexpr TwoPart kSinTable[129] = {
+inline constexpr DoubleDouble kSinTable[129] = {
     {0.0, 0.0},
     {0x1.921d1fc000000p-7, 0x1.bd8f08cc3c75fp-36},
     {0x1.92155f8000000p-6, -0x1.7266081b1d631p-36},

@@ -13,21 +13,8 @@
 
 #include <atomic>
 
+#include "math/cpu_features.h"
 #include "math/exact_arithmetic.h"
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define VRAX_MATH_FUSED_VARIANT 1
-// The attribute of the functions compiled for the fused variant: FMA and the
-// VEX encoding it comes with, scalar or 128-bit operations only (256-bit
-// vectors would need a stack alignment that 32-bit Windows does not give).
-#if defined(__clang__)
-#define VRAX_MATH_FUSED_TARGET gnu::target("fma")
-#else
-#define VRAX_MATH_FUSED_TARGET gnu::target("fma,prefer-vector-width=128")
-#endif
-#else
-#define VRAX_MATH_FUSED_VARIANT 0
-#endif
 
 namespace vrax::math {
 
@@ -77,13 +64,13 @@ template <bool kFused>
 // the exact products of b with the 26-bit head of a and with the rest by
 // Fast2Sum, the fused one forms the error of the product directly.
 template <bool kFused>
-[[gnu::always_inline]] inline void product_with_head(double a, double b, double& p, double& e) {
+[[gnu::always_inline]] inline DoubleDouble product_with_head(double a, double b) {
   if constexpr (kFused) {
-    p = a * b;
-    e = __builtin_fma(a, b, -p);
+    const double p = a * b;
+    return {p, __builtin_fma(a, b, -p)};
   } else {
     const double ah = head(a), al = a - ah;
-    fast_two_sum(ah * b, al * b, p, e);
+    return fast_two_sum(ah * b, al * b);
   }
 }
 

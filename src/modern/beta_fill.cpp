@@ -18,13 +18,10 @@
 #include "modern/entry.h"
 #include "modern/fill.h"
 #include "modern/lane_width.h"
-#include "modern/uniform_block.h"
 #include "random/beta_kernel.h"
+#include "random/uniform_block.h"
 #include "vrax.h"
 
-// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
-// where their passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic ignored "-Wpsabi"
 using vrax::modern::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;

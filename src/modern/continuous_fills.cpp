@@ -11,17 +11,13 @@
 #include "modern/fill.h"
 #include "modern/lane_width.h"
 #include "modern/normal_fill.h"
-#include "modern/uniform_block.h"
 #include "random/lognormal.h"
 #include "random/multivariate_normal.h"
 #include "random/normal_kernel.h"
 #include "random/triangular.h"
 #include "vrax.h"
 
-// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
-// where their passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic ignored "-Wpsabi"
-using vrax::modern::BlockStream;
+using vrax::detail::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;
 using vrax::modern::map_uniforms;

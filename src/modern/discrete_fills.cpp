@@ -11,9 +11,6 @@
 #include "random/geometric.h"
 #include "vrax.h"
 
-// Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
-// where their passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic ignored "-Wpsabi"
 using vrax::modern::entry;
 using vrax::modern::Fill;
 using vrax::modern::map_uniforms;
@@ -55,7 +52,7 @@ VRAX_API int32_t VRAX_CALL vrax_geometric(vrax_stream* s, int64_t n, float p, in
       auto use = [=](const float* u, int64_t first, int64_t count) {
         geometric_lanes<N>(out + first, u, count, log_q);
       };
-      vrax::modern::detail_block::pieces(stream, n, use);
+      vrax::detail::uniform_pieces(stream, n, use);
     });
     fill.store(stream);
     return static_cast<int32_t>(VRAX_OK);

@@ -8,11 +8,15 @@
 
 #include "errors/report_capture.h"
 #include "modern/status.h"
-#include "modern/uniform_block.h"
 #include "random/uniform.h"
+#include "random/uniform_block.h"
 #include "vrax.h"
 
 namespace vrax::modern {
+
+// The block form of the stream, under the names the fills call it by.
+using detail::BlockStream;
+using detail::uniform_block;
 
 // out[i] = f(u[i]) for i < count.  The function object is a copy and the
 // arrays do not overlap, so the compiler may keep everything in registers

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "math/lanes.h"
 #include "modern/entry.h"
-#include "modern/lanes.h"
 #include "modern/reduction_checks.h"
 #include "platform/work_array.h"
 #include "stats/frequency_table.h"
@@ -26,10 +26,11 @@ namespace {
 // OWFRQ's option of the open-ended classes.
 constexpr std::int32_t kOpenEnds = 1;
 
-using lanes::Mask;
-using lanes::Vec;
-using lanes::chosen;
-using lanes::splat;
+using Vec = math::lanes::Doubles<2>;
+using Mask = math::lanes::Mask<2>;
+using math::lanes::chosen;
+using math::lanes::kept;
+using math::lanes::splat;
 
 // The classes, from 0, of two values at a time (no NaN among them).
 class Classes {
@@ -43,20 +44,20 @@ class Classes {
   };
 
   [[gnu::always_inline]] Pair of(Vec x) const {
-    const Vec zero = splat(0.0), one = splat(1.0), w = splat(w_), top = splat(top_), two52 = splat(0x1p52);
+    const Vec zero = splat<2>(0.0), one = splat<2>(1.0), w = splat<2>(w_), top = splat<2>(top_), two52 = splat<2>(0x1p52);
     // The middle class m (1 .. k - 2) is estimated for every value: the
     // lane (m - 1) W < D <= m W, the first bound absent for m = 1 and the
     // second for the last middle class.  A NaN estimate (an infinite W and
     // D) becomes 0.
-    const Vec d = x - splat(lo_);
-    Vec t = d * splat(per_w_);
-    t = chosen(t > zero, t, zero);
-    t = chosen(t < top, t, top);
+    const Vec d = x - splat<2>(lo_);
+    Vec t = d * splat<2>(per_w_);
+    t = chosen<2>(t > zero, t, zero);
+    t = chosen<2>(t < top, t, top);
     // floor(t) + 1 (t below 2^31): t rounded to an integer by adding 2^52,
     // less 1 where that rounded up.
     Vec m = (t + two52) - two52;
-    m = m - lanes::kept(one, m > t) + one;
-    m = chosen(m < top, m, top);
+    m = m - kept<2>(one, m > t) + one;
+    m = chosen<2>(m < top, m, top);
     const Mask holds = ((m == one) | ((m - one) * w < d)) & ((m == top) | (d <= m * w));
     if ((holds[0] & holds[1]) == 0) [[unlikely]] {
       for (int lane = 0; lane < 2; ++lane)
@@ -64,8 +65,8 @@ class Classes {
     }
     // Then the open classes; the integer is read from the low bits of
     // m + 2^52.
-    m = chosen(x > splat(hi_), splat(last_), m);
-    m = chosen(x > splat(lo_), m, zero);
+    m = chosen<2>(x > splat<2>(hi_), splat<2>(last_), m);
+    m = chosen<2>(x > splat<2>(lo_), m, zero);
     const Mask j = reinterpret_cast<Mask>(m + two52) & Mask{0xFFFFFFFF, 0xFFFFFFFF};
     return {j[0], j[1]};
   }
@@ -109,7 +110,7 @@ void count_into(std::int64_t n, const T* x, const Classes& classes, Count* c) {
     ++c[j.first];
     ++c[j.second];
   }
-  if (i < n) ++c[classes.of(splat(static_cast<double>(x[i]))).first];
+  if (i < n) ++c[classes.of(splat<2>(static_cast<double>(x[i]))).first];
 }
 
 template <class T>
@@ -133,7 +134,7 @@ std::int32_t histogram_entry(const char* routine, std::int64_t n, const T* x, st
     const Reduction r(routine);
     if (const std::int32_t status = r.count("n", n)) return status;
     if (const std::int32_t status = r.array("x", x, n)) return status;
-    const bool missing = lanes::has_nan(x, n);
+    const bool missing = math::lanes::has_nan(x, n);
     if (!(hi > lo) || k < 3 || missing)
       return r.rejected([&] {
         detail::report_frequency_table_arguments(static_cast<std::int32_t>(n), k, kOpenEnds,

@@ -6,27 +6,27 @@
 
 #include "math/lanes.h"
 
-namespace vrax::modern {
-
-namespace detail_lanes {
+namespace vrax::detail {
 #if defined(VRAX_MATH_LANES_AVX2)
 template <class Body>
-[[gnu::target("avx2"), gnu::flatten]] void wide(Body& body) {
+[[gnu::target("avx2"), gnu::flatten]] void in_four_lanes(Body& body) {
   body.template operator()<4>();
 }
 #endif
 template <class Body>
-[[gnu::flatten]] void narrow(Body& body) {
+[[gnu::flatten]] void in_two_lanes(Body& body) {
   body.template operator()<2>();
 }
-}  // namespace detail_lanes
+}  // namespace vrax::detail
+
+namespace vrax::modern {
 
 template <class Body>
 void by_lane_width(Body&& body) {
 #if defined(VRAX_MATH_LANES_AVX2)
-  if (__builtin_cpu_supports("avx2")) return detail_lanes::wide(body);
+  if (__builtin_cpu_supports("avx2")) return detail::in_four_lanes(body);
 #endif
-  detail_lanes::narrow(body);
+  detail::in_two_lanes(body);
 }
 
 }  // namespace vrax::modern

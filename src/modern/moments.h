@@ -1,7 +1,7 @@
 // The sums behind the statistics of one variable, accurate when the mean is
 // large against the spread: a compensated two-pass method.
 //
-// Pass 1 adds the values with Knuth's TwoSum (the rounding error of every
+// Pass 1 adds the values with 2Sum (the rounding error of every
 // addition is kept and added in at the end), counts them and finds their
 // extremes.  Pass 2 adds the first to fourth powers of the deviations
 // d = x s - m s from the pass-1 mean m in the same way, where s is the power
@@ -13,7 +13,7 @@
 //   M4 = S4 - 4 delta S3 + 6 delta^2 S2 - 3 n delta^4,
 // and the mean is m + delta.
 //
-// Element i goes to lane i mod 4 (two vectors of two doubles, modern/lanes.h),
+// Element i goes to lane i mod 4 (two vectors of two doubles, math/lanes.h),
 // and the lanes are combined in order at the end: the order of every
 // operation is fixed by this code, so every build and machine gives the same
 // bits.
@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "modern/exact_arithmetic.h"
-#include "modern/lanes.h"
+#include "math/exact_arithmetic.h"
+#include "math/lanes.h"
 
 namespace vrax::modern::moments {
 
@@ -50,10 +50,10 @@ struct Moments {
 
 namespace detail {
 
-using lanes::Mask;
-using lanes::Vec;
-using lanes::chosen;
-using lanes::kept;
+using Vec = math::lanes::Doubles<2>;
+using Mask = math::lanes::Mask<2>;
+using math::lanes::chosen;
+using math::lanes::kept;
 
 // Four consecutive elements (lanes 0, 1 in a, lanes 2, 3 in b) and the masks
 // of those used (all bits set) and not (zero).
@@ -105,20 +105,19 @@ void for_blocks(const Column<T>& c, Body&& body) {
 struct LaneSum {
   Vec s = {0.0, 0.0}, c = {0.0, 0.0};
   void add(Vec x) {
-    const Vec t = s + x;
-    const Vec bb = t - s;
-    c += (s - (t - bb)) + (x - bb);
-    s = t;
+    const math::Unevaluated<Vec> t = math::two_sum(s, x);
+    s = t.hi;
+    c += t.lo;
   }
 };
 
 // The sum of lanes 0 to 3, in that order.
-inline exact::Double2 total(const LaneSum& a, const LaneSum& b) {
-  exact::Double2 sum;
+inline math::DoubleDouble total(const LaneSum& a, const LaneSum& b) {
+  math::DoubleDouble sum;
   const double s[4] = {a.s[0], a.s[1], b.s[0], b.s[1]};
   const double c[4] = {a.c[0], a.c[1], b.c[0], b.c[1]};
   for (double v : s) {
-    const exact::Double2 t = exact::two_sum(sum.hi, v);
+    const math::DoubleDouble t = math::two_sum(sum.hi, v);
     sum.hi = t.hi;
     sum.lo += t.lo;
   }
@@ -127,7 +126,7 @@ inline exact::Double2 total(const LaneSum& a, const LaneSum& b) {
 }
 
 struct FirstPass {
-  exact::Double2 sum;
+  math::DoubleDouble sum;
   double min, max;  // +inf and -inf when no value is used
   std::int64_t count;
 };
@@ -141,12 +140,12 @@ FirstPass first_pass(const Column<T>& c, double scale) {
   Mask count_a = {0, 0}, count_b = {0, 0};
   const Vec s = {scale, scale};
   for_blocks(c, [&](const Block& k) {
-    sa.add(kept(k.a * s, k.use_a));
-    sb.add(kept(k.b * s, k.use_b));
-    lo_a = chosen((k.a < lo_a) & k.use_a, k.a, lo_a);
-    lo_b = chosen((k.b < lo_b) & k.use_b, k.b, lo_b);
-    hi_a = chosen((k.a > hi_a) & k.use_a, k.a, hi_a);
-    hi_b = chosen((k.b > hi_b) & k.use_b, k.b, hi_b);
+    sa.add(kept<2>(k.a * s, k.use_a));
+    sb.add(kept<2>(k.b * s, k.use_b));
+    lo_a = chosen<2>((k.a < lo_a) & k.use_a, k.a, lo_a);
+    lo_b = chosen<2>((k.b < lo_b) & k.use_b, k.b, lo_b);
+    hi_a = chosen<2>((k.a > hi_a) & k.use_a, k.a, hi_a);
+    hi_b = chosen<2>((k.b > hi_b) & k.use_b, k.b, hi_b);
     count_a -= k.use_a;
     count_b -= k.use_b;
   });
@@ -166,7 +165,7 @@ SecondPass second_pass(const Column<T>& c, double scale, double shift) {
   LaneSum s1a, s1b, s2a, s2b, s3a, s3b, s4a, s4b;
   const Vec s = {scale, scale}, m = {shift, shift};
   for_blocks(c, [&](const Block& k) {
-    const Vec da = kept(k.a * s - m, k.use_a), db = kept(k.b * s - m, k.use_b);
+    const Vec da = kept<2>(k.a * s - m, k.use_a), db = kept<2>(k.b * s - m, k.use_b);
     const Vec da2 = da * da, db2 = db * db;
     s1a.add(da);
     s1b.add(db);

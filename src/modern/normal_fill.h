@@ -8,12 +8,9 @@
 #include <cstdint>
 
 #include "core/real.h"
-#include "modern/uniform_block.h"
+#include "math/lanes.h"
 #include "random/normal_kernel.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "random/uniform_block.h"
 
 namespace vrax::modern {
 
@@ -21,30 +18,29 @@ using detail::held;
 
 // out[i] = MEAN + SD * Z(i), carried in double and held as REAL, for n
 // deviates Z of the stream.
-inline void normal_fill(BlockStream& stream, std::int64_t n, double mean, double sd, float* out) {
+inline void normal_fill(detail::BlockStream& stream, std::int64_t n, double mean, double sd, float* out) {
   using Method = detail::KindermanRamage;
   std::int64_t i = 0;
-#if defined(__SSE2__)
-  const __m128d xi = _mm_set1_pd(Method::kXi), slope = _mm_set1_pd(Method::kSlope),
-                one = _mm_set1_pd(1.0), m = _mm_set1_pd(mean), d = _mm_set1_pd(sd);
-  const __m128 b0 = _mm_set1_ps(Method::kB0);
-  // z = XI (SLOPE U + V - 1) held as REAL, then MEAN + SD z held as REAL.
-  auto two = [&](__m128 u, __m128 v) {
-    const __m128d z = _mm_cvtps_pd(_mm_cvtpd_ps(
-        _mm_mul_pd(xi, _mm_sub_pd(_mm_add_pd(_mm_mul_pd(slope, _mm_cvtps_pd(u)), _mm_cvtps_pd(v)), one))));
-    return _mm_cvtpd_ps(_mm_add_pd(m, _mm_mul_pd(d, z)));
-  };
+  using D = math::lanes::Doubles<2>;
+  using F = math::lanes::Floats<2>;
+  namespace lanes = math::lanes;
+  const D xi = lanes::splat<2>(Method::kXi), slope = lanes::splat<2>(Method::kSlope), one = lanes::splat<2>(1.0),
+          m = lanes::splat<2>(mean), d = lanes::splat<2>(sd);
+  const F b0 = F{} + Method::kB0;
+  // z = XI (SLOPE U + V - 1) held as REAL, then MEAN + SD z (rounded to
+  // REAL when stored).
+  auto two = [&](D u, D v) { return m + d * lanes::held(xi * ((slope * u + v) - one)); };
   while (n - i >= 4) {
     stream.make_available(8);
     const float* p = stream.ahead();
-    const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
-    const __m128 u = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 v = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 z = _mm_movelh_ps(two(u, v), two(_mm_movehl_ps(u, u), _mm_movehl_ps(v, v)));
+    const F a = lanes::float_lanes_at(p), b = lanes::float_lanes_at(p + 4);
+    const F u = lanes::even_lanes(a, b), v = lanes::odd_lanes(a, b);
+    const F z = lanes::floats_of(two(lanes::low_doubles(u), lanes::low_doubles(v)),
+                                 two(lanes::high_doubles(u), lanes::high_doubles(v)));
     // All four are stored; the pairs before the first one outside the main
     // region are kept, the others rewritten.
-    _mm_storeu_ps(out + i, z);
-    const int main = _mm_movemask_ps(_mm_cmplt_ps(u, b0));
+    lanes::store_float_lanes(out + i, z);
+    const int main = lanes::float_lane_bits(u < b0);
     const int kept = __builtin_ctz(~main);  // 4 when all are in the main region
     i += kept;
     stream.skip(2 * kept);
@@ -53,7 +49,6 @@ inline void normal_fill(BlockStream& stream, std::int64_t n, double mean, double
     stream.pair(first, second);
     out[i++] = held(mean + sd * Method::outside_main_region(stream, first, second));
   }
-#endif
   for (; i < n; ++i) out[i] = held(mean + sd * Method::deviate(stream));
 }
 

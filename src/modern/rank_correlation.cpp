@@ -18,7 +18,7 @@
 #include <limits>
 
 #include "modern/entry.h"
-#include "modern/exact_arithmetic.h"
+#include "math/uint128.h"
 #include "modern/radix_sort.h"
 #include "modern/reduction_checks.h"
 #include "platform/work_array.h"
@@ -27,7 +27,7 @@
 namespace vrax::modern {
 namespace {
 
-using exact::UInt128;
+using math::UInt128;
 
 // Keys that order like the values, equal for equal values (-0 and +0 too),
 // with the pair's index beside them.
@@ -85,7 +85,7 @@ UInt128 rank_groups(typename Ranks::Key* k, typename Ranks::Key* scratch, std::u
     // Positions first + 1 .. end (from 1) share the midrank (first + 1 + end)/2.
     group(first, end, static_cast<std::uint64_t>(first) + 1 + end);
     const std::uint64_t t = end - first;
-    if (t > 1) ties += exact::product(t * t - 1, t);
+    if (t > 1) ties += math::product(t * t - 1, t);
     first = end;
   }
   return ties;
@@ -138,14 +138,14 @@ std::int32_t spearman_entry(const char* routine, std::int64_t n, const T* x, con
         d4 += UInt128{0, d * d};
       }
     });
-    const UInt128 c = exact::product(static_cast<std::uint64_t>(m) * m - 1, m);
+    const UInt128 c = math::product(static_cast<std::uint64_t>(m) * m - 1, m);
     const UInt128 a = c - sf, b = c - sg;
     if (a == UInt128{} || b == UInt128{}) {
       *rho = std::numeric_limits<double>::quiet_NaN();
       return static_cast<std::int32_t>(VRAX_OK);
     }
     // 4C - 6 (4D) - 2 (SF + SG), with its sign apart.
-    const UInt128 plus = exact::product(c, 4), minus = exact::product(d4, 6) + exact::product(sf + sg, 2);
+    const UInt128 plus = math::product(c, 4), minus = math::product(d4, 6) + math::product(sf + sg, 2);
     const double numerator = minus < plus ? (plus - minus).to_double() : -(minus - plus).to_double();
     const double value = numerator / (4.0 * std::sqrt(a.to_double() * b.to_double()));
     *rho = std::clamp(value, -1.0, 1.0);

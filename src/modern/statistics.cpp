@@ -29,8 +29,8 @@
 #include "errors/message_format.h"
 #include "errors/report_capture.h"
 #include "modern/entry.h"
-#include "modern/exact_arithmetic.h"
-#include "modern/lanes.h"
+#include "math/exact_arithmetic.h"
+#include "math/lanes.h"
 #include "modern/moments.h"
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
@@ -57,8 +57,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // n M4 / M2^2 - 3, the numerator n M4 - 3 M2^2 formed exactly.
 double excess_kurtosis(double n, double m4, double m2) {
-  const exact::Double2 a = exact::two_product(n, m4), q = exact::two_product(m2, m2);
-  const exact::Double2 b = exact::two_product(3.0, q.hi), d = exact::two_sum(a.hi, -b.hi);
+  const math::DoubleDouble a = math::two_product(n, m4), q = math::two_product(m2, m2);
+  const math::DoubleDouble b = math::two_product(3.0, q.hi), d = math::two_sum(a.hi, -b.hi);
   return (d.hi + (d.lo + a.lo - b.lo - 3.0 * q.lo)) / q.value();
 }
 
@@ -169,7 +169,7 @@ std::int32_t statistics_into(const Reduction& r, std::int64_t nrow, std::int32_t
   // With several variables, a row with a NaN in any of them is marked and
   // left out of all.
   bool any_nan = false;
-  for (std::int32_t j = 0; j < nvar && nvar > 1 && !any_nan; ++j) any_nan = lanes::has_nan(column(j), nrow);
+  for (std::int32_t j = 0; j < nvar && nvar > 1 && !any_nan; ++j) any_nan = math::lanes::has_nan(column(j), nrow);
   platform::WorkArray<std::uint8_t> skip(any_nan ? static_cast<std::int32_t>(nrow) : 0);
   if (!skip.obtained()) return r.refused_storage("nrow", nrow);
   if (any_nan) {

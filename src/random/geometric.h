@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
 
+#include "math/double_bits.h"
 #include "math/log.h"
 #include "math/quick_in_range.h"
 #include "core/real.h"
@@ -51,7 +51,7 @@ inline std::int32_t geometric_of_uniform(float u, double log_q) {
 inline std::int32_t geometric_of_uniform_quick(float u, double log_q, double inverse_log_q) {
   const double xq = math::quick_log_of_normal(static_cast<double>(u)) * inverse_log_q + 1.0;
   // 0x80000000 for xq outside the range of int32 or NaN: the test then fails.
-  const std::int32_t k = _mm_cvttsd_si32(_mm_set_sd(xq));
+  const std::int32_t k = math::truncated_to_int32(xq);
   if (std::fabs((xq - k) - 0.5) < 0.5 - 0x1p-13) [[likely]]
     return k;
   return geometric_of_uniform_exactly(u, log_q);

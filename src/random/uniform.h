@@ -41,10 +41,6 @@ constexpr std::uint32_t multiply_mod(std::uint64_t a, std::uint64_t b) {
 // One step of the generator.
 constexpr std::uint32_t next_state(std::uint32_t seed) { return multiply_mod(kMultiplier, seed); }
 
-// Two steps at once: the multiplier 16807^2 = 282475249 is below the
-// modulus, so the second state need not wait for the first.
-constexpr std::uint32_t state_after_two(std::uint32_t seed) { return multiply_mod(282475249u, seed); }
-
 // 16807^k mod (2^31 - 1) for any k >= 0, by binary powering.
 constexpr std::uint32_t multiplier_power(std::uint64_t k) {
   std::uint32_t result = 1, base = static_cast<std::uint32_t>(kMultiplier);
@@ -55,6 +51,11 @@ constexpr std::uint32_t multiplier_power(std::uint64_t k) {
   return result;
 }
 
+// Two steps at once: the multiplier 16807^2 = 282475249 is below the
+// modulus, so the second state need not wait for the first.
+constexpr std::uint32_t kMultiplierSquared = multiplier_power(2);
+constexpr std::uint32_t state_after_two(std::uint32_t seed) { return multiply_mod(kMultiplierSquared, seed); }
+
 // The state k steps after `seed` (k steps before it for k < 0): the stream
 // is periodic with period 2^31 - 2, so k is taken modulo the period.
 constexpr std::uint32_t jumped_state(std::uint32_t seed, std::int64_t k) {
@@ -63,11 +64,27 @@ constexpr std::uint32_t jumped_state(std::uint32_t seed, std::int64_t k) {
   return multiply_mod(multiplier_power(static_cast<std::uint64_t>(r)), seed);
 }
 
+// SCALE as the generator defines it: 2^-31 shrunk by the factor 1 - 2^-24
+// until SCALE * 2^31 < 1, which one pass reaches: 2^-31 - 2^-55 (bits
+// 2FFFFFFF).  The deviate itself is formed exactly by deviate_of_state.
+constexpr float generator_scale() {
+  float scale = 0x1p-31f;
+  do {
+    scale = held((1.0 - 0x1p-24) * scale);
+  } while (!(static_cast<double>(scale) * 0x1p31 < 1.0));
+  return scale;
+}
+
+// SCALE = (2^24 - 1) 2^-55, an integer of 24 bits times a power of two.
+constexpr std::int64_t kScaleNumerator = 16777215;
+constexpr float kScaleUnit = 0x1p-55f;
+static_assert(generator_scale() == static_cast<float>(kScaleNumerator) * kScaleUnit);
+
 // SEED * SCALE rounded once to REAL: SEED * (2^24 - 1) is an exact integer
 // of at most 55 bits, converted to float once; the scaling by 2^-55 is exact.
 // (A double product rounded to float would round twice.)
 inline float deviate_of_state(std::uint32_t seed) {
-  return static_cast<float>(static_cast<std::int64_t>(seed) * 16777215) * 0x1p-55f;
+  return static_cast<float>(static_cast<std::int64_t>(seed) * kScaleNumerator) * kScaleUnit;
 }
 
 // A stream held by value, for code that owns its state (the modern
@@ -97,18 +114,6 @@ struct SharedStream {
 // The clock seed for a time of day: 10000 h + 100 m + s + 1, or 123457 at
 // midnight.
 std::int32_t clock_seed_of(int hour, int minute, int second);
-
-// SCALE as the generator defines it: 2^-31 shrunk by the factor 1 - 2^-24
-// until SCALE * 2^31 < 1, which one pass reaches: 2^-31 - 2^-55 (bits
-// 2FFFFFFF).  The deviate itself is formed exactly by deviate_of_state.
-constexpr float generator_scale() {
-  float scale = 0x1p-31f;
-  do {
-    scale = held((1.0 - 0x1p-24) * scale);
-  } while (!(static_cast<double>(scale) * 0x1p31 < 1.0));
-  return scale;
-}
-static_assert(generator_scale() == 0x1p-31f - 0x1p-55f);
 
 void reset_uniform_state();
 

@@ -23,8 +23,6 @@
 #include "random/beta_kernel.h"
 #include "random/geometric.h"
 
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace vrax::math {
 namespace {
 

@@ -7,7 +7,9 @@ src/math, which implements them):
           one goes through vrax::math.
   sites   every call of a vrax::math function appears in the list of call
           sites (tools/math_checks/call_sites.md) with its file and its
-          argument, and the list names no call that is gone.
+          argument, and the list names no call that is gone.  The exact
+          operations of vrax::math (error-free transformations, 128-bit
+          integer products, truncation), which round nothing, are not listed.
 
 Usage: check_math_calls.py --root ROOT direct|sites
 """
@@ -23,6 +25,10 @@ _NAMES = "|".join(sorted(ELEMENTARY, key=len, reverse=True))
 # decides whether it is the library's own.
 _CALL = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)[fl]?)\s*\(" % _NAMES)
 _MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
+# The exact operations (math/exact_arithmetic.h, math/uint128.h,
+# math/double_bits.h): nothing to bound at their call sites.
+EXACT = set(("fast_two_sum two_sum split two_product head product bits_of from_bits high_word power_of_two "
+             "and_bits or_bits truncated_to_int32").split())
 # The lane versions (math/*_lanes.h), called as lanes::log<N>(...).
 _LANE_CALL = re.compile(r"(?<![\w])(?:(?:vrax\s*::\s*)?math\s*::\s*)?lanes\s*::\s*(%s)\s*<[^<>()]*>\s*\(" % _NAMES)
 
@@ -99,6 +105,8 @@ def math_calls(text):
     calls = []
     for pattern, prefix in ((_MATH_CALL, "math"), (_LANE_CALL, "lanes")):
         for m in pattern.finditer(code):
+            if prefix == "math" and m.group(1) in EXACT:
+                continue
             argument = argument_at(code, m.end() - 1)
             calls.append((m.start(), "%s::%s(%s)" % (prefix, m.group(1), normal(argument))))
     return [(line_of(code, start), call) for start, call in sorted(calls)]

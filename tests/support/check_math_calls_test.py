@@ -55,6 +55,10 @@ class CallSites(unittest.TestCase):
         self.assertEqual([c for _, c in check.math_calls(text)],
                          ["lanes::log(u1 / (1.0 - u1))", "lanes::exp(v)"])
 
+    def test_exact_operations_are_not_sites(self):
+        text = "d = math::two_sum(a.hi, -b.hi); p = math::product(c, 4); y = math::log(x);"
+        self.assertEqual([c for _, c in check.math_calls(text)], ["math::log(x)"])
+
     def test_stale_call(self):
         doc = ("| `src/random/f.cpp` | `math::log(u / (1.0 - u))`<br>`math::exp(2.0 * u)`"
                "<br>`math::pow(u, 3.0)` | u |\n")

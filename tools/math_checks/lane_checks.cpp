@@ -43,8 +43,6 @@
 #include "random/geometric.h"
 #include "splitmix.h"
 
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
 namespace lanes = vrax::math::lanes;

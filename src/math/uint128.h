@@ -1,41 +1,13 @@
-// Error-free transformations of double arithmetic and a small unsigned
-// 128-bit integer: the exact building blocks of the reductions' sums.
-// Nothing here relies on a fused multiply-add (the builds contract none)
-// or on a compiler's 128-bit integer type (the 32-bit DLL has none).
+// Unsigned integers below 2^128 as two 64-bit words, with the sums,
+// differences and products the rank statistics need and the nearest double.
+// No compiler's 128-bit integer type: the 32-bit DLL has none.
 #pragma once
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-namespace vrax::modern::exact {
-
-// A value held as hi + lo, |lo| at most half an ulp of hi.
-struct Double2 {
-  double hi = 0.0, lo = 0.0;
-  double value() const { return hi + lo; }
-};
-
-// a + b = s + e exactly (Knuth's TwoSum, no condition on the magnitudes).
-inline Double2 two_sum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// The halves of Dekker's split: a = hi + lo with 26 significant bits each.
-inline Double2 split(double a) {
-  const double c = 134217729.0 * a;  // 2^27 + 1
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-// a b = p + e exactly (Dekker's TwoProduct), for |a|, |b| below 2^995.
-inline Double2 two_product(double a, double b) {
-  const double p = a * b;
-  const Double2 x = split(a), y = split(b);
-  return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
-}
+namespace vrax::math {
 
 // Non-negative integers below 2^128.
 struct UInt128 {
@@ -80,4 +52,4 @@ inline UInt128 product(const UInt128& a, std::uint32_t b) {
   return {low.hi + a.hi * b, low.lo};
 }
 
-}  // namespace vrax::modern::exact
+}  // namespace vrax::math

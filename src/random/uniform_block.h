@@ -1,57 +1,51 @@
-// Blocks of consecutive uniform deviates of a stream, computed several
-// states at a time: x(i + L) = 16807^L x(i) mod (2^31 - 1), so L chains run
-// side by side (in vector lanes where the processor has them) and still give
-// the one sequence, bit for bit.
+// The block form of the Lehmer stream of random/uniform.h: blocks of
+// consecutive uniform deviates, computed several states at a time:
+// x(i + L) = 16807^L x(i) mod (2^31 - 1), so L chains run side by side (in
+// vector lanes where the processor has them) and still give the one
+// sequence, bit for bit.
 #pragma once
 
 #include <cstdint>
 
+#include "math/cpu_features.h"
 #include "random/uniform.h"
 
-namespace vrax::modern {
+namespace vrax::detail {
 
 // u[0 .. count) receive the next `count` deviates of `stream`, which moves
 // on by as many steps: the same as `count` calls of stream.next().
-void uniform_block(detail::LocalStream& stream, float* u, std::int64_t count);
-
 // Eight lanes with AVX2 where the processor has them, chosen at run time;
 // the same integer steps and the same IEEE operations, so the same bits.
-// Not on Windows, whose compilers cannot keep 32-byte vectors aligned on
-// the stack.
-#if defined(__x86_64__) && !defined(_WIN32)
-#define VRAX_MODERN_AVX2 1
-#endif
+void uniform_block(LocalStream& stream, float* u, std::int64_t count);
 
-namespace detail_block {
+constexpr std::int64_t kUniformPiece = 2048;
 
-constexpr std::int64_t kPiece = 2048;
-
+// Calls use(u, first, count) for the next n deviates of `stream` in pieces
+// of kUniformPiece: u[0 .. count) are the deviates for the results first ..
+// first + count - 1.
 template <class Use>
-[[gnu::always_inline]] inline void pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
-  alignas(32) float u[kPiece];
-  for (std::int64_t first = 0; first < n; first += kPiece) {
-    const std::int64_t count = n - first < kPiece ? n - first : kPiece;
+[[gnu::always_inline]] inline void uniform_pieces(LocalStream& stream, std::int64_t n, Use& use) {
+  alignas(32) float u[kUniformPiece];
+  for (std::int64_t first = 0; first < n; first += kUniformPiece) {
+    const std::int64_t count = n - first < kUniformPiece ? n - first : kUniformPiece;
     uniform_block(stream, u, count);
     use(static_cast<const float*>(u), first, count);
   }
 }
 
-#if defined(VRAX_MODERN_AVX2)
+#if defined(VRAX_AVX2)
 // The same loop compiled for AVX2, so that `use`, inlined here, runs in
 // its lanes too.
 template <class Use>
-[[gnu::target("avx2"), gnu::flatten]] void wide_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
-  pieces(stream, n, use);
+[[gnu::target("avx2"), gnu::flatten]] void wide_uniform_pieces(LocalStream& stream, std::int64_t n, Use& use) {
+  uniform_pieces(stream, n, use);
 }
 #endif
 
-}  // namespace detail_block
-
-// Calls use(u, first, count) for the next n deviates of `stream` in
-// pieces: u[0 .. count) are the deviates for the results first .. first +
-// count - 1.
+// The same as uniform_pieces, in AVX2 code where the processor has it, and
+// for a few values (a scalar draw) without a block.
 template <class Use>
-void for_uniform_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
+void for_uniform_pieces(LocalStream& stream, std::int64_t n, Use& use) {
   constexpr std::int64_t kFew = 16;
   if (n <= kFew) {  // a few values (a scalar draw): no block, no dispatch
     float u[kFew];
@@ -59,10 +53,10 @@ void for_uniform_pieces(detail::LocalStream& stream, std::int64_t n, Use& use) {
     use(static_cast<const float*>(u), std::int64_t{0}, n);
     return;
   }
-#if defined(VRAX_MODERN_AVX2)
-  if (__builtin_cpu_supports("avx2")) return detail_block::wide_pieces(stream, n, use);
+#if defined(VRAX_AVX2)
+  if (__builtin_cpu_supports("avx2")) return wide_uniform_pieces(stream, n, use);
 #endif
-  detail_block::pieces(stream, n, use);
+  uniform_pieces(stream, n, use);
 }
 
 // A stream that serves its deviates from blocks: the same sequence as the
@@ -90,7 +84,7 @@ class BlockStream {
     position_ += 2;
   }
   std::uint32_t state() const {
-    return detail::jumped_state(start_, static_cast<std::int64_t>(position_));
+    return jumped_state(start_, static_cast<std::int64_t>(position_));
   }
 
   // Direct use of the buffer: at least `count` (at most kBlock) deviates
@@ -116,4 +110,4 @@ class BlockStream {
   alignas(16) float buffer_[kBlock];
 };
 
-}  // namespace vrax::modern
+}  // namespace vrax::detail

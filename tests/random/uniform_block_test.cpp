@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "modern/uniform_block.h"
 #include "random/uniform.h"
+#include "random/uniform_block.h"
 
-namespace vrax::modern {
+namespace vrax::detail {
 namespace {
 
 // The vector code rounds SEED * SCALE twice (to double, then to float) and
@@ -68,4 +68,4 @@ TEST(UniformBlock, BlockStreamServesTheSameSequence) {
 }
 
 }  // namespace
-}  // namespace vrax::modern
+}  // namespace vrax::detail

@@ -1,0 +1,87 @@
+// Vectors of 32-bit unsigned integers in GCC's vector extension: four lanes
+// (SSE2) on every build, eight inside functions compiled for AVX2 where
+// math/cpu_features.h allows it.  The operators + - & | << >> == work lane
+// by lane; the helpers here give the steps that have none: loads and
+// stores, the exact 32 x 32 -> 64-bit products of the even lanes, the
+// conversion to double, and the test of a mask.  WordPairs are the same
+// bits as 64-bit lanes, Signed as signed 32-bit lanes (for arithmetic
+// shifts); a comparison of Words gives a WordMask.
+//
+// As in math/lanes.h, the eight-lane helpers carry the target attribute:
+// they are called only from code compiled for AVX2.
+#pragma once
+
+#include <cstdint>
+
+#include <emmintrin.h>
+
+#include "math/cpu_features.h"
+#include "math/lanes.h"
+#if defined(VRAX_AVX2)
+#include <immintrin.h>
+#endif
+
+namespace vrax::math::lanes {
+
+template <int N>
+struct IntegerVectors {
+  typedef std::uint32_t Words __attribute__((vector_size(4 * N)));
+  typedef std::uint64_t WordPairs __attribute__((vector_size(4 * N)));
+  typedef std::int32_t Signed __attribute__((vector_size(4 * N)));
+  typedef std::int32_t WordMask __attribute__((vector_size(4 * N)));
+};
+template <int N>
+using Words = typename IntegerVectors<N>::Words;
+template <int N>
+using WordPairs = typename IntegerVectors<N>::WordPairs;
+template <int N>
+using Signed = typename IntegerVectors<N>::Signed;
+template <int N>
+using WordMask = typename IntegerVectors<N>::WordMask;
+
+// Four words from and to 16-byte aligned memory (the second argument of
+// load_words gives only the type).
+[[gnu::always_inline]] inline Words<4> load_words(const std::uint32_t* p, Words<4>) {
+  return (Words<4>)_mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+[[gnu::always_inline]] inline void store_words(std::uint32_t* p, Words<4> x) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(p), (__m128i)x);
+}
+
+// a[j] b[j] for the even lanes j, exact, in 64-bit lanes.
+[[gnu::always_inline]] inline WordPairs<4> even_products(Words<4> a, Words<4> b) {
+  return (WordPairs<4>)_mm_mul_epu32((__m128i)a, (__m128i)b);
+}
+
+// Lanes 0, 1 and lanes 2, 3 as doubles (read as signed integers).
+[[gnu::always_inline]] inline Doubles<2> low_doubles(Words<4> x) { return (Doubles<2>)_mm_cvtepi32_pd((__m128i)x); }
+[[gnu::always_inline]] inline Doubles<2> high_doubles(Words<4> x) {
+  return (Doubles<2>)_mm_cvtepi32_pd(_mm_shuffle_epi32((__m128i)x, 0xEE));
+}
+
+// Whether any lane of the mask is set.
+[[gnu::always_inline]] inline bool any_set(WordMask<4> m) { return _mm_movemask_epi8((__m128i)m) != 0; }
+
+#if defined(VRAX_AVX2)
+[[gnu::target("avx2"), gnu::always_inline]] inline Words<8> load_words(const std::uint32_t* p, Words<8>) {
+  return (Words<8>)_mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_words(std::uint32_t* p, Words<8> x) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(p), (__m256i)x);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline WordPairs<8> even_products(Words<8> a, Words<8> b) {
+  return (WordPairs<8>)_mm256_mul_epu32((__m256i)a, (__m256i)b);
+}
+// Lanes 0 to 3 and lanes 4 to 7 as doubles.
+[[gnu::target("avx2"), gnu::always_inline]] inline Doubles<4> low_doubles(Words<8> x) {
+  return (Doubles<4>)_mm256_cvtepi32_pd(_mm256_castsi256_si128((__m256i)x));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline Doubles<4> high_doubles(Words<8> x) {
+  return (Doubles<4>)_mm256_cvtepi32_pd(_mm256_extracti128_si256((__m256i)x, 1));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline bool any_set(WordMask<8> m) {
+  return _mm256_movemask_epi8((__m256i)m) != 0;
+}
+#endif
+
+}  // namespace vrax::math::lanes

@@ -22,9 +22,9 @@ import os
 import struct
 import sys
 
-import mpmath as mp
+from mpmath_setup import mpmath_at, binary_exponent
 
-mp.mp.dps = 60
+mp = mpmath_at(60)
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -41,11 +41,7 @@ def round_to_float32(v):
         return 1, 0, 0, mp.mpf(0.5)
     sign = -1 if v < 0 else 1
     a = abs(v)
-    e = int(mp.floor(mp.log(a, 2)))
-    while mp.ldexp(1, e) > a:
-        e -= 1
-    while mp.ldexp(1, e + 1) <= a:
-        e += 1
+    e = binary_exponent(a)
     e = max(e, -126)
     scaled = a / mp.ldexp(1, e - 23)
     low = int(mp.floor(scaled))

@@ -415,7 +415,13 @@ def fmt_in(v):
 
 
 def fmt_out(v):
-    return mp.nstr(mp.mpf(v), 30, min_fixed=1, max_fixed=0, strip_zeros=False)
+    """The reference to 30 digits; one that rounds to 0 in double (below
+    2^-1075) is written as an exact 0 with its true value in a comment, so the
+    table compiles without an overflow warning to the same value."""
+    text = mp.nstr(mp.mpf(v), 30, min_fixed=1, max_fixed=0, strip_zeros=False)
+    if v != 0 and float(text) == 0.0:
+        return "0.0 /* below the double range: %s */" % text
+    return text
 
 
 def write_inc(path, title, columns, rows):

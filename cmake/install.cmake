@@ -61,7 +61,8 @@ endif()
 
 if(VRAX_BUILD_TESTS)
   # Installs this build into a fresh prefix, then configures, builds and
-  # runs the consumer in tests/install against the installed package.
+  # runs the consumer in tests/install against the installed package
+  # (consumer.expected is its output: docs/testing.md).
   add_test(NAME install.consumer
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
             -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test

@@ -21,9 +21,9 @@ import argparse
 import os
 import struct
 
-import mpmath as mp
+from mpmath_setup import mpmath_at
 
-mp.mp.dps = 50
+mp = mpmath_at(50)
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PARAMETERS = [(0.05, 0.05), (0.1, 0.4), (0.3, 0.3), (0.45, 0.2), (0.49, 0.49)]
 CELLS = 50

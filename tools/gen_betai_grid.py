@@ -21,9 +21,9 @@ import math
 import os
 import struct
 
-import mpmath as mp
+from mpmath_setup import mpmath_at
 
-mp.mp.dps = 40
+mp = mpmath_at(40)
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 COUNTS = [3, 4, 5, 10, 30, 100, 1000, 10000, 20000, 32767, 100000, 10 ** 6, 10 ** 7, 2 ** 24,
           10 ** 8, 5 * 10 ** 8, 10 ** 9, 2 ** 31 - 1]

@@ -22,8 +22,11 @@ import os
 import sys
 from fractions import Fraction
 
-import mpmath
 import numpy as np
+
+from mpmath_setup import mpmath_at
+
+mpmath = mpmath_at(50)
 
 SETS = [
     # name, type, n, seed, center, scale, shape
@@ -77,7 +80,6 @@ def exact_moments(x):
     p2 = sum(di * di for di in d)
     p3 = sum(di * di * di for di in d)
     p4 = sum((di * di) * (di * di) for di in d)
-    mpmath.mp.dps = 50
     scale = Fraction(1, 1 << e)
     mean = Fraction(s1, n) * scale
     var = Fraction(p2, n * n * (n - 1)) * scale * scale

@@ -22,9 +22,9 @@ import os
 import struct
 import sys
 
-import mpmath as mp
+from mpmath_setup import mpmath_at, binary_exponent
 
-mp.mp.dps = 60
+mp = mpmath_at(60)
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -41,11 +41,7 @@ def round_to_float32(v):
         return 1, 0, 0, mp.mpf(0.5)
     sign = -1 if v < 0 else 1
     a = abs(v)
-    e = int(mp.floor(mp.log(a, 2)))
-    while mp.ldexp(1, e) > a:
-        e -= 1
-    while mp.ldexp(1, e + 1) <= a:
-        e += 1
+    e = binary_exponent(a)
     e = max(e, -126)
     scaled = a / mp.ldexp(1, e - 23)
     low = int(mp.floor(scaled))
@@ -419,7 +415,13 @@ def fmt_in(v):
 
 
 def fmt_out(v):
-    return mp.nstr(mp.mpf(v), 30, min_fixed=1, max_fixed=0, strip_zeros=False)
+    """The reference to 30 digits; one that rounds to 0 in double (below
+    2^-1075) is written as an exact 0 with its true value in a comment, so the
+    table compiles without an overflow warning to the same value."""
+    text = mp.nstr(mp.mpf(v), 30, min_fixed=1, max_fixed=0, strip_zeros=False)
+    if v != 0 and float(text) == 0.0:
+        return "0.0 /* below the double range: %s */" % text
+    return text
 
 
 def write_inc(path, title, columns, rows):

@@ -4,11 +4,14 @@ passed correctly, bad counts raise ValueError before a call, every argument
 the library rejects raises its report instead of ending the interpreter,
 output keeps its order, and the module's lock makes threads safe."""
 
+import csv
+import struct
 import subprocess
 import sys
 import threading
 import unittest
 import warnings
+from pathlib import Path
 
 import numpy as np
 
@@ -26,33 +29,56 @@ def run_python(code):
                           text=True, timeout=60, stdin=subprocess.DEVNULL)
 
 
+# The first deviates of the exports after seed 1, shared with the C++ tests
+# (provenance in tests/data/README.md).
+SEEDED_DEVIATES = Path(__file__).resolve().parents[2] / "tests" / "data" / "seeded_deviates.csv"
+
+
+def seeded_deviates():
+    with open(SEEDED_DEVIATES, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def seeded_value(row):
+    """The row's REAL (from its bit pattern) or INTEGER."""
+    if row["bits"]:
+        return struct.unpack("<f", struct.pack("<I", int(row["bits"], 16)))[0]
+    return int(row["value"])
+
+
+def seeded_deviate(name, draw=1):
+    return next(seeded_value(r) for r in seeded_deviates() if r["case"] == name and int(r["draw"]) == draw)
+
+
 class Samplers(unittest.TestCase):
-    # Each case starts from seed 1; the expected values are the library's
-    # first deviates for these arguments, so a swapped or mistyped argument
-    # shows.
-    CASES = [
-        ("uniform(0, 1)", lambda: legacy.uniform(0, 1), 7.826368e-6),
-        ("uniform(low=10, high=20)", lambda: legacy.uniform(low=10, high=20), 10.000078),
-        ("triangular", lambda: legacy.triangular(low=0, mode=0.5, high=1), 0.0019781769),
-        ("normal", lambda: legacy.normal(mean=100, sd=10), 80.75476),
-        ("lognormal", lambda: legacy.lognormal(mean=1, sd=1), 0.14243852),
-        ("beta", lambda: legacy.beta(p=2, q=3), 0.58260226),
-        ("geometric", lambda: legacy.geometric(p=0.5), 17),
-        ("correlated z1", lambda: legacy.correlated_normals(10, 2, 20, 3, corr=0.5)[0], 6.1509523),
-        ("correlated z2", lambda: legacy.correlated_normals(10, 2, 20, 3, corr=0.5)[1], 18.917242),
-    ]
+    # The exports by name, called with the table's arguments through the
+    # module's keyword names, so that a swapped or mistyped argument shows.
+    CALLS = {
+        "VRAXUNIFORM": lambda a, out: legacy.uniform(low=a[0], high=a[1]),
+        "VRAXTRIANG": lambda a, out: legacy.triangular(low=a[0], mode=a[1], high=a[2]),
+        "VRAXNORMAL": lambda a, out: legacy.normal(mean=a[0], sd=a[1]),
+        "VRAXLOGNORMAL": lambda a, out: legacy.lognormal(mean=a[0], sd=a[1]),
+        "VRAXBETA": lambda a, out: legacy.beta(p=a[0], q=a[1]),
+        "VRAXGEOMETRIC": lambda a, out: legacy.geometric(p=a[0]),
+        "VRAXYESNO": lambda a, out: legacy.yes_no(p=a[0]),
+        "VRAXCRNORMAL": lambda a, out: legacy.correlated_normals(*a[:4], corr=a[4])[["Z1", "Z2"].index(out)],
+    }
 
     def test_first_deviates_from_seed_one(self):
-        for name, draw, expected in self.CASES:
-            with self.subTest(name):
+        for row in seeded_deviates():
+            with self.subTest(row["case"], draw=row["draw"]):
                 legacy.set_seed(1)
-                value = draw()
-                self.assertAlmostEqual(value, expected, delta=abs(expected) * 3e-7)
-                self.assertEqual(value, f32(value), "results are single-precision values")
+                arguments = [float(a) for a in row["arguments"].split()]
+                for _ in range(int(row["draw"])):
+                    value = self.CALLS[row["export"]](arguments, row["output"])
+                self.assertEqual(value, seeded_value(row))
+                if row["bits"]:
+                    self.assertEqual(value, f32(value), "results are single-precision values")
 
     def test_yes_no_and_types(self):
         legacy.set_seed(1)
-        self.assertEqual([legacy.yes_no(p=0.3) for _ in range(5)], [0, 0, 1, 0, 0])
+        self.assertEqual([legacy.yes_no(p=0.3) for _ in range(5)],
+                         [seeded_deviate("yes_no_low", draw) for draw in range(1, 6)])
         self.assertIsInstance(legacy.geometric(0.5), int)
         self.assertIsInstance(legacy.normal(), float)
 
@@ -274,7 +300,7 @@ class DeprecatedNames(unittest.TestCase):
         with warnings.catch_warnings():
             warnings.simplefilter("ignore", DeprecationWarning)
             vraxdll.set_seed(1)
-            self.assertEqual(vraxdll.uniform(), f32(7.826368e-6))
+            self.assertEqual(vraxdll.uniform(), seeded_deviate("uniform"))
         self.assertRaises(AttributeError, getattr, vraxdll, "no_such_name")
 
 

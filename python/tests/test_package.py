@@ -36,7 +36,8 @@ class Installed(unittest.TestCase):
 
 class DocumentedExamples(unittest.TestCase):
     # The Python examples of the README and the reference print their
-    # committed output; the README's prints what its C twin prints.
+    # committed output; the README's prints what its C twin prints (where
+    # the files come from: docs/testing.md).
     CASES = [("readme_example.py", "readme_example.expected"),
              ("python_example.py", "python_example.expected")]
 

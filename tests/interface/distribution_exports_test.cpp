@@ -1,11 +1,13 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "random/goodness_of_fit.h"
 
 #include "support/library_test.h"
+#include "support/seeded_deviates.h"
 #include "vraxdll.h"
 
 namespace vrax {
@@ -22,6 +24,26 @@ class DistributionExportsTest : public testing::LibraryTest {
   std::int32_t pair(float m1, float s1, float m2, float s2, float corr, float& z1, float& z2) {
     return VRAXCRNORMAL(&m1, &s1, &m2, &s2, &corr, &z1, &z2);
   }
+  // One call of a seeded-deviate row's export with its arguments: a REAL
+  // result (Z1 or Z2 for the correlated pair) or an INTEGER one.
+  std::variant<float, std::int32_t> call(const testing::SeededDeviate& row) {
+    const std::vector<float>& a = row.arguments;
+    const std::string& e = row.export_name;
+    if (e == "VRAXUNIFORM") return VRAXUNIFORM(&a[0], &a[1]);
+    if (e == "VRAXTRIANG") return VRAXTRIANG(&a[0], &a[1], &a[2]);
+    if (e == "VRAXNORMAL") return normal(a[0], a[1]);
+    if (e == "VRAXLOGNORMAL") return lognormal(a[0], a[1]);
+    if (e == "VRAXBETA") return beta(a[0], a[1]);
+    if (e == "VRAXGEOMETRIC") return geometric(a[0]);
+    if (e == "VRAXYESNO") return yesno(a[0]);
+    if (e == "VRAXCRNORMAL") {
+      float z1 = 0, z2 = 0;
+      EXPECT_EQ(pair(a[0], a[1], a[2], a[3], a[4], z1, z2), 1);
+      return row.output == "Z1" ? z1 : z2;
+    }
+    ADD_FAILURE() << "no export " << e;
+    return 0.0f;
+  }
   // Uniforms drawn since `VRAXSETSEED(1)`.
   int uniforms_since_seed_one() {
     std::int32_t now = VRAXGETSEED();
@@ -35,44 +57,34 @@ class DistributionExportsTest : public testing::LibraryTest {
   }
 };
 
+// Every row of tests/data/seeded_deviates.csv: from seed 1, `draw` calls of
+// the export give the row's value, having drawn the row's count of uniforms.
 TEST_F(DistributionExportsTest, SeededDeviatesFromSeedOne) {
-  seed(1);
-  EXPECT_EQ(normal(100, 10), 80.75476f);  // Z = -1.9245238
-  EXPECT_EQ(uniforms_since_seed_one(), 2);
-  seed(1);
-  EXPECT_EQ(lognormal(1, 1), 0.14243852f);  // MU = -0.3465736, SIGMA = 0.83255464
-  EXPECT_EQ(uniforms_since_seed_one(), 2);
-  seed(1);
-  EXPECT_EQ(beta(2, 3), 0.58260226f);  // one rejected attempt
-  EXPECT_EQ(uniforms_since_seed_one(), 4);
-  seed(1);
-  EXPECT_EQ(beta(1, 3), 0.98014575f);
-  EXPECT_EQ(uniforms_since_seed_one(), 1);
-  seed(1);
-  EXPECT_EQ(geometric(0.5f), 17);
-  EXPECT_EQ(uniforms_since_seed_one(), 1);
-}
-
-TEST_F(DistributionExportsTest, YesNoTakesOneUniformPerCall) {
-  const struct {
-    float p;
-    std::int32_t expected[5];
-  } cases[] = {{0.3f, {0, 0, 1, 0, 0}}, {0.7f, {1, 1, 0, 1, 1}}};
-  for (const auto& c : cases) {
+  for (const auto& row : testing::seeded_deviates()) {
+    const std::string name = row.name + " #" + std::to_string(row.draw);
     seed(1);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(yesno(c.p), c.expected[i]) << c.p << " #" << i + 1;
-    EXPECT_EQ(uniforms_since_seed_one(), 5);
+    std::variant<float, std::int32_t> got;
+    for (int i = 0; i < row.draw; ++i) got = call(row);
+    ASSERT_EQ(std::holds_alternative<float>(got), row.is_real) << name;
+    if (row.is_real)
+      EXPECT_SAME_BITS(std::get<float>(got), row.real()) << name;
+    else
+      EXPECT_EQ(std::get<std::int32_t>(got), row.integer) << name;
+    EXPECT_EQ(uniforms_since_seed_one(), row.uniforms) << name;
   }
 }
 
 TEST_F(DistributionExportsTest, CorrelatedPairs) {
-  const float za = -1.9245238f, zb = 0.6943708f;  // the first two deviates from seed 1
+  // The first two normal deviates from seed 1.
+  const float za = testing::seeded_deviate("standard_pair_z1").real();
+  const float zb = testing::seeded_deviate("standard_pair_z2").real();
   const struct {
     const char* name;
     float m1, s1, m2, s2, corr;
     float z1, z2;
   } cases[] = {
-      {"correlation 0.5", 10, 2, 20, 3, 0.5f, 6.1509523f, 18.917242f},
+      {"correlation 0.5", 10, 2, 20, 3, 0.5f, testing::seeded_deviate("correlated_z1").real(),
+       testing::seeded_deviate("correlated_z2").real()},
       {"correlation 1", 10, 2, 20, 3, 1.0f, static_cast<float>(10.0 + 2.0 * za),
        static_cast<float>(20.0 + 3.0 * za)},
       {"correlation -1", 10, 2, 20, 3, -1.0f, static_cast<float>(10.0 + 2.0 * za),
@@ -93,7 +105,7 @@ TEST_F(DistributionExportsTest, NormalMirrorsANegativeSpread) {
   seed(1);
   EXPECT_EQ(normal(100, 0), 100.0f);
   seed(1);
-  EXPECT_EQ(normal(0, -1), 1.9245238f);
+  EXPECT_EQ(normal(0, -1), testing::seeded_deviate("normal_negative_sd").real());
 }
 
 TEST_F(DistributionExportsTest, ErrorsTheHostCanProvoke) {

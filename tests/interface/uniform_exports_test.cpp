@@ -3,6 +3,7 @@
 
 #include "random/goodness_of_fit.h"
 #include "support/library_test.h"
+#include "support/seeded_deviates.h"
 #include "vraxdll.h"
 
 namespace vrax {
@@ -17,10 +18,10 @@ class UniformExportsTest : public testing::LibraryTest {
 
 TEST_F(UniformExportsTest, UniformDeviatesAndTheSeedAfterThem) {
   seed(1);
-  EXPECT_SAME_BITS(uniform(0, 1), 7.826368e-6f);
+  EXPECT_SAME_BITS(uniform(0, 1), testing::seeded_deviate("uniform").real());
   EXPECT_EQ(VRAXGETSEED(), 16807);
   seed(1);
-  EXPECT_SAME_BITS(uniform(10, 20), 10.000078f);
+  EXPECT_SAME_BITS(uniform(10, 20), testing::seeded_deviate("uniform_scaled").real());
   seed(1);
   EXPECT_SAME_BITS(uniform(5, 5), 5.0f);
   EXPECT_SAME_BITS(uniform(2, 1), 1.8684622f);  // B < A: between B and A (U = 0.13153778)
@@ -28,7 +29,7 @@ TEST_F(UniformExportsTest, UniformDeviatesAndTheSeedAfterThem) {
 
 TEST_F(UniformExportsTest, TriangularByInversion) {
   seed(1);
-  EXPECT_SAME_BITS(triangular(0, 0.5f, 1), 0.0019781769f);
+  EXPECT_SAME_BITS(triangular(0, 0.5f, 1), testing::seeded_deviate("triangular").real());
   seed(1);
   uniform(0, 1);
   // float-only arithmetic would give 0.068086803, one ulp off.

@@ -4,7 +4,8 @@
 // under wine, in each variant this CPU can run (the separate one always,
 // the fused one where the CPU has FMA).  tools/math_checks/kernel_hash_tool.cpp
 // runs the same kernels over 10^8 arguments each; its hashes are in
-// tools/math_checks/README.md.
+// tools/math_checks/README.md.  The expected hashes were printed by
+// `vrax_math_hash 1000000` (docs/testing.md).
 #include <gtest/gtest.h>
 
 #include <cstdint>

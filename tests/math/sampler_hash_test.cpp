@@ -3,7 +3,8 @@
 // (sampler_hash.h) are the committed ones, natively and in both DLL builds
 // under wine, in each variant this CPU can run; each fill's hash is its
 // export's.  tools/math_checks/sampler_hash_tool.cpp runs 5 10^8 deviates
-// per sampler; its hashes are in tools/math_checks/README.md.
+// per sampler; its hashes are in tools/math_checks/README.md.  The expected
+// hashes were printed by `vrax_sampler_hash --count 1000000` (docs/testing.md).
 #include <gtest/gtest.h>
 
 #include <cstdint>

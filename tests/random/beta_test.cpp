@@ -16,6 +16,8 @@ namespace {
 class BetaTest : public testing::LibraryTest {};
 
 TEST_F(BetaTest, SeededDeviatesOfEachMethod) {
+  // The library's output from seed 1; the first deviates of (2, 3) and (1, 3)
+  // are also in tests/data/seeded_deviates.csv, which derives the inversion's.
   const struct {
     float pin, qin;
     const char* method;

@@ -9,7 +9,8 @@
 namespace vrax::sweep {
 namespace {
 
-using Check = std::function<std::string(float)>;
+// Judges a deviate, given the parameters it was drawn with.
+using Check = std::function<std::string(const std::vector<float>& p, float y)>;
 
 // A sampler of `arity` REAL parameters returning a REAL (or an INTEGER,
 // passed on as a float).
@@ -31,11 +32,11 @@ void sweep_sampler(const char* name, std::size_t arity, float (*draw)(const floa
           VRAXSETSEED(&seed);
           result = bits_of(draw(p.data()));
         },
-        [=](const std::string& result) { return check(float_of(result)); });
+        [=](const std::string& result) { return check(p, float_of(result)); });
   });
 }
 
-std::string any(float) { return {}; }
+std::string any(const std::vector<float>&, float) { return {}; }
 
 TEST(Sweep, Normal) {
   sweep_sampler("VRAXNORMAL", 2, [](const float* p) { return VRAXNORMAL(&p[0], &p[1]); }, any);
@@ -43,16 +44,31 @@ TEST(Sweep, Normal) {
 
 TEST(Sweep, Lognormal) {
   sweep_sampler("VRAXLOGNORMAL", 2, [](const float* p) { return VRAXLOGNORMAL(&p[0], &p[1]); },
-                [](float y) -> std::string {
+                [](const std::vector<float>&, float y) -> std::string {
                   if (y < 0.0f) return "a negative lognormal deviate " + show(y);
                   return {};
                 });
 }
 
+// Every beta deviate is clamped into [2^-24, 1 - 2^-23].
+constexpr float kBetaLowest = 0x1p-24f, kBetaHighest = 1.0f - 0x1p-23f;
+
+// A known fault, to be mended: an infinite shape parameter, or two finite
+// ones whose REAL sum overflows (both FLT_MAX-sized), give a NaN deviate
+// today.  Every other NaN is a new fault.
+bool beta_nan_is_known_fault(float pin, float qin) {
+  return std::isinf(pin) || std::isinf(qin) || std::isinf(pin + qin);
+}
+
 TEST(Sweep, Beta) {
   sweep_sampler("VRAXBETA", 2, [](const float* p) { return VRAXBETA(&p[0], &p[1]); },
-                [](float y) -> std::string {
-                  if (y < 0.0f || y > 1.0f) return "a beta deviate outside [0, 1]: " + show(y);
+                [](const std::vector<float>& p, float y) -> std::string {
+                  if (std::isnan(y)) {
+                    if (beta_nan_is_known_fault(p[0], p[1])) return {};
+                    return "a NaN beta deviate";
+                  }
+                  if (!(y >= kBetaLowest && y <= kBetaHighest))
+                    return "a beta deviate outside [2^-24, 1 - 2^-23]: " + show(y);
                   return {};
                 });
 }
@@ -60,7 +76,7 @@ TEST(Sweep, Beta) {
 TEST(Sweep, Geometric) {
   sweep_sampler("VRAXGEOMETRIC", 1,
                 [](const float* p) { return static_cast<float>(VRAXGEOMETRIC(&p[0])); },
-                [](float y) -> std::string {
+                [](const std::vector<float>&, float y) -> std::string {
                   if (!(y >= 1.0f)) return "a geometric deviate below 1: " + show(y);
                   return {};
                 });
@@ -68,7 +84,7 @@ TEST(Sweep, Geometric) {
 
 TEST(Sweep, YesNo) {
   sweep_sampler("VRAXYESNO", 1, [](const float* p) { return static_cast<float>(VRAXYESNO(&p[0])); },
-                [](float y) -> std::string {
+                [](const std::vector<float>&, float y) -> std::string {
                   if (y != 0.0f && y != 1.0f) return "a yes/no deviate other than 0 or 1: " + show(y);
                   return {};
                 });

@@ -6,11 +6,13 @@ rounded result at 50 digits and counts the disagreements.
 
 Usage: python3 tools/math_checks/validate_reference.py FILE
 """
+import os
 import sys
 
-import mpmath as mp
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from mpmath_setup import mpmath_at, binary_exponent  # noqa: E402 (tools/ is on the path now)
 
-mp.mp.dps = 50
+mp = mpmath_at(50)
 
 
 def rounded(v):
@@ -19,11 +21,7 @@ def rounded(v):
         return 0.0
     sign = -1.0 if v < 0 else 1.0
     a = abs(v)
-    e = int(mp.floor(mp.log(a, 2)))
-    while mp.ldexp(1, e) > a:
-        e -= 1
-    while mp.ldexp(1, e + 1) <= a:
-        e += 1
+    e = binary_exponent(a)
     if e > 1023:
         return sign * float("inf")
     q = max(e - 52, -1074)

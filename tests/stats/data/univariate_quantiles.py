@@ -5,11 +5,14 @@ the accuracy tests, to 20 digits with mpmath.  The probabilities are the
 float values the library forms: P = 95 * 0.005 + 0.5 for t, and
 a = (95 * -0.01 + 1) * 0.5, b = 1 - a for chi-square, each operation rounded
 to float.  Run: python3 univariate_quantiles.py > univariate_quantiles.txt"""
+import os
 import struct
+import sys
 
-import mpmath as mp
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from mpmath_setup import mpmath_at  # noqa: E402 (tools/ is on the path now)
 
-mp.mp.dps = 40
+mp = mpmath_at(40)
 DEGREES = [1, 2, 3, 6, 15, 49, 199, 999, 4999, 32766]
 
 

@@ -121,7 +121,11 @@ void run_operations(Bytes& in) {
       case 12: {
         std::int32_t code = counter(in);
         const std::int32_t lower = in.integer(), count = in.integer(), ld = in.integer();
-        const std::string count_name = (in.byte() & 1 ? "*" : "") + routine_name(in);
+        // The name first, then the byte that may prefix it with "*": one order
+        // of reading the input under every compiler.
+        const std::string name = routine_name(in);
+        std::string count_name = in.byte() & 1 ? "*" : "";
+        count_name += name;
         vrax::E1DIMC(lower, count, count_name, ld, routine_name(in), code);
         break;
       }

@@ -35,18 +35,19 @@ for target in "$@"; do
   dir="$root/build/$target"
   [ "$tests" = ON ] || dir="$root/build/dist/$target"
   case "$target" in
-    native) cmake -S "$root" -B "$dir" -DVRAX_BUILD_TESTS=$tests -DVRAX_BUILD_BENCH=OFF >/dev/null ;;
+    native) cmake -S "$root" -B "$dir" -DVRAX_BUILD_TESTS=$tests -DVRAX_BUILD_TOOLS=$tests -DVRAX_BUILD_BENCH=OFF >/dev/null ;;
     win32|win64)
       if [ "$target" = win32 ]; then toolchain="$root/cmake/mingw-i686.cmake"; else toolchain="$root/cmake/mingw-x86_64.cmake"; fi
       fresh_if_toolchain_changed "$dir" "$toolchain"
-      cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVRAX_BUILD_TESTS=$tests >/dev/null ;;
+      cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVRAX_BUILD_TESTS=$tests -DVRAX_BUILD_TOOLS=$tests >/dev/null ;;
     sanitize|fuzz|tsan|bench)
       if [ "$tests" = OFF ]; then echo "--no-tests applies to native, win32 and win64, not $target" >&2; exit 2; fi ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
   case "$target" in
     sanitize)
-      flags="-fsanitize=address,undefined,float-cast-overflow,float-divide-by-zero -fno-sanitize=float-divide-by-zero -fno-sanitize-recover=all -fno-omit-frame-pointer"
+      # No float-divide-by-zero: IEEE division by zero is well defined here (the library runs with exceptions masked).
+      flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
       cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_LTO=OFF \
         -DVRAX_BUILD_EXAMPLES=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null ;;
@@ -61,7 +62,7 @@ for target in "$@"; do
         -DVRAX_BUILD_EXAMPLES=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null ;;
     bench)
-      cmake -S "$root" -B "$dir" -DVRAX_BUILD_BENCH=ON -DVRAX_BUILD_TESTS=OFF -DVRAX_BUILD_EXAMPLES=OFF >/dev/null ;;
+      cmake -S "$root" -B "$dir" -DVRAX_BUILD_BENCH=ON -DVRAX_BUILD_TESTS=OFF -DVRAX_BUILD_TOOLS=OFF -DVRAX_BUILD_EXAMPLES=OFF >/dev/null ;;
   esac
   case "$target" in
     fuzz) cmake --build "$dir" -j "$jobs" --target vrax_fuzz_targets ;;

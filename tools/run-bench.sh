@@ -6,16 +6,9 @@
 # raw results are kept in build/bench/bench.json.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh" bench
 repetitions=${1:-5}
 filter=${2:-.}
-log="$root/build/logs/bench-build.log"
-mkdir -p "$root/build/logs"
-# Only the library and the benchmark programs (build/bench), without the tests.
-if ! "$root/tools/build.sh" bench >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
+. "$root/tools/bench-build.sh"
 out="$root/build/bench/bench.json"
 "$root/build/bench/bin/vrax_bench" --benchmark_filter="$filter" \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \

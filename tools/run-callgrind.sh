@@ -8,14 +8,7 @@
 # is the cost of the loop and call around each workload.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh" bench
-log="$root/build/logs/bench-build.log"
-mkdir -p "$root/build/logs"
-# Only the library and the benchmark programs (build/bench), without the tests.
-if ! "$root/tools/build.sh" bench >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
+. "$root/tools/bench-build.sh"
 bin="$root/build/bench/bin/vrax_workload"
 out="$root/build/bench/callgrind"
 mkdir -p "$out"

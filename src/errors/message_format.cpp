@@ -167,12 +167,12 @@ std::string right_justified(long long value, int width) {
 }
 
 std::vector<std::string> traceback_records(const std::vector<TracebackLevel>& levels_top_down) {
-  std::string heads = "Routine name";
-  heads.resize(27, ' ');
+  // The headings stand over the columns of the rows below: the name in 32
+  // characters after the indent, then the type and the code.
   std::vector<std::string> records = {
       "     Here is a traceback of subprogram calls in reverse order:",
-      "     " + heads + " " + "    Error type  Error code",
-      "     ------------" + std::string(16, ' ') + "    ----------  ----------",
+      "     Routine name                    Error type  Error code",
+      "     ------------                    ----------  ----------",
   };
   for (const TracebackLevel& level : levels_top_down) {
     std::string name(level.name.substr(0, 32));

@@ -109,7 +109,7 @@ TEST(ReportRecords, SkipsOnlyOneBlankAtABreak) {
   std::string message = ".  " + words;
   auto records = report_records("NOTE    ", 1, "R", message);
   std::string rebuilt = records[1].substr(std::string(" *** NOTE     ERROR 1 from R").size());
-  for (std::size_t i = 2; i < records.size(); ++i) rebuilt += " " + records[i].substr(14);
+  for (std::size_t i = 2; i < records.size(); ++i) rebuilt.append(" ").append(records[i], 14);
   auto squeeze = [](std::string s) {
     std::string out;
     for (char c : s)

@@ -84,7 +84,7 @@ std::string correct_text(float v) {
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   std::uint32_t m = bits & 0x7FFFFF;
   if (field) m |= 0x800000;
-  if (m == 0) return text_of(negative, 0, 0).replace(negative ? 1 : 0, 1, "0");
+  if (m == 0) return text_of(negative, 0, 0);  // "0.000000E+00", signed
   int e = (field ? field : 1) - 150;  // v = m 2^e
   Decimal d(m);
   int point = 0;  // v = d 10^-point

@@ -16,23 +16,14 @@
 #include "math/pow.h"
 #include "math/quick_log_exp.h"
 #include "math/sin_cos.h"
+#include "support/splitmix64.h"
 
 namespace vrax::math::checks {
 
-// SplitMix64: a portable stream of 64-bit numbers.
-class ArgumentStream {
+// The arguments' stream: SplitMix64 with draws of any bit pattern.
+class ArgumentStream : public vrax::testing::SplitMix64 {
  public:
-  explicit ArgumentStream(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }  // [0, 1)
-  double in(double a, double b) { return a + (b - a) * unit(); }
-  // A float in (0, 1), as the uniform generator's deviates are.
-  double unit_float() { return static_cast<float>(static_cast<double>(next() >> 40) * 0x1p-24 + 0x1p-25); }
+  explicit ArgumentStream(std::uint64_t seed) : SplitMix64{seed} {}
   // A double whose bits are uniform in [lo, hi]; signalling NaNs are made
   // quiet, since a 32-bit build may quiet them in passing through x87.
   double bits_in(std::uint64_t lo, std::uint64_t hi) {
@@ -48,9 +39,6 @@ class ArgumentStream {
     const double x = bits_in(lo, hi);
     return next() & 1 ? -x : x;
   }
-
- private:
-  std::uint64_t s_;
 };
 
 struct KernelHash {

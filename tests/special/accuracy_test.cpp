@@ -131,10 +131,16 @@ class AccuracyTest : public testing::LibraryTest {
     return buffer;
   }
   static std::string describe(const One& c) { return "x = " + text(c.x); }
-  static std::string describe(const Two& c) { return "(" + text(c.p) + ", " + text(c.df) + ")"; }
-  static std::string describe(const Three& c) {
-    return "(" + text(c.p) + ", " + text(c.a) + ", " + text(c.b) + ")";
+  // "(v1, v2, ...)", each value as text writes it, appended in place.
+  template <class... V>
+  static std::string tuple_text(V... v) {
+    std::string s;
+    ((s += s.empty() ? "(" : ", ", s += text(v)), ...);
+    s += ')';
+    return s;
   }
+  static std::string describe(const Two& c) { return tuple_text(c.p, c.df); }
+  static std::string describe(const Three& c) { return tuple_text(c.p, c.a, c.b); }
 };
 
 bool any(const One&) { return true; }

@@ -16,7 +16,6 @@
 //   default: every check, 8 threads, stride 1 (every float); --list names them.
 #include <algorithm>
 #include <utility>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +23,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "math/exp.h"
@@ -32,6 +30,7 @@
 #include "math/log1p.h"
 #include "math/quick_log_exp.h"
 #include "math/sin_cos.h"
+#include "check_driver.h"
 #include "math/variant.h"
 #include "quad_reference.h"
 #include "special/gamma.h"
@@ -320,27 +319,15 @@ void run_range(const Check& c, std::uint32_t lo, std::uint32_t hi, std::uint32_t
 // Runs one check and prints its lines; false if an error bound fails.
 bool run(const Check& c, int threads, std::uint32_t stride, std::FILE* exceptions_file) {
   constexpr std::uint32_t kChunk = 1U << 20;
-  std::atomic<std::uint64_t> next{c.first};
-  Tally total;
-  std::mutex m;
-  std::vector<std::thread> pool;
-  for (int i = 0; i < threads; ++i) {
-    pool.emplace_back([&] {
-      Tally t;
-      for (;;) {
-        const std::uint64_t lo = next.fetch_add(kChunk);
-        if (lo > c.last) break;
-        const std::uint64_t hi = std::min<std::uint64_t>(lo + kChunk - 1, c.last);
-        // Keep the stride's phase across chunks.
-        const std::uint64_t start = lo + (stride - (lo - c.first) % stride) % stride;
-        if (start <= hi)
-          run_range(c, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(hi), stride, lo == c.first, t);
-      }
-      std::lock_guard<std::mutex> g(m);
-      total.merge(t);
-    });
-  }
-  for (auto& th : pool) th.join();
+  const std::uint64_t chunks = (std::uint64_t{c.last} - c.first) / kChunk + 1;
+  Tally total = vrax::math_checks::tally_in_parallel<Tally>(threads, chunks, [&](std::uint64_t chunk, Tally& t) {
+    const std::uint64_t lo = c.first + chunk * kChunk;
+    const std::uint64_t hi = std::min<std::uint64_t>(lo + kChunk - 1, c.last);
+    // Keep the stride's phase across chunks.
+    const std::uint64_t start = lo + (stride - (lo - c.first) % stride) % stride;
+    if (start <= hi)
+      run_range(c, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(hi), stride, lo == c.first, t);
+  });
   const double share = total.count ? 100.0 * double(total.correct) / double(total.count) : 0.0;
   std::printf("%-16s %s\n  %llu arguments, correctly rounded %llu (%.7f %%), not %llu, undecided %llu, "
               "largest error %.6f ulp at %a\n",
@@ -399,34 +386,27 @@ bool run(const Check& c, int threads, std::uint32_t stride, std::FILE* exception
 }  // namespace
 
 int main(int argc, char** argv) {
-  int threads = 8;
   std::uint32_t stride = 1;
-  std::vector<std::string> names;
+  std::string exceptions_path;
+  vrax::math_checks::CheckOptions options;
+  options.parse(argc, argv, [&](const std::string& flag, const char* value) {
+    if (flag == "--exceptions")
+      exceptions_path = value;
+    else if (flag == "--stride")
+      stride = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+    else
+      return false;
+    return true;
+  });
+  if (options.list) {
+    for (const Check& c : kChecks) std::printf("%-20s %s\n", c.name, c.description);
+    return 0;
+  }
+  if (options.threads < 1 || stride < 1) return 2;
   std::FILE* exceptions_file = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--threads" && i + 1 < argc) {
-      threads = std::atoi(argv[++i]);
-    } else if (a == "--exceptions" && i + 1 < argc) {
-      exceptions_file = std::fopen(argv[++i], "w");
-      if (!exceptions_file) return 2;
-    } else if (a == "--stride" && i + 1 < argc) {
-      stride = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (a == "--list") {
-      for (const Check& c : kChecks) std::printf("%-20s %s\n", c.name, c.description);
-      return 0;
-    } else {
-      names.push_back(a);
-    }
-  }
-  if (threads < 1 || stride < 1) return 2;
-  bool failed = false;
-  for (const Check& c : kChecks) {
-    bool wanted = names.empty();
-    for (const std::string& n : names) wanted |= n == c.name;
-    if (!wanted) continue;
-    failed |= !run(c, threads, stride, exceptions_file);
-  }
+  if (!exceptions_path.empty() && !(exceptions_file = std::fopen(exceptions_path.c_str(), "w"))) return 2;
+  const int status = vrax::math_checks::run_chosen(
+      kChecks, options, [&](const Check& c) { return run(c, options.threads, stride, exceptions_file); });
   if (exceptions_file) std::fclose(exceptions_file);
-  return failed ? 1 : 0;
+  return status;
 }

@@ -15,17 +15,15 @@
 // Usage: vrax_math_site [--count N] [--threads T] [SITE...]
 //   default: 10^9 arguments per site, 8 threads; --list names the sites.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "check_driver.h"
 #include "math/exp.h"
 #include "math/log.h"
 #include "math/log1p.h"
@@ -577,26 +575,12 @@ void run_block(const Site& site, std::uint64_t seed, std::uint64_t count, bool c
 bool run(const Site& site, int threads, std::uint64_t count) {
   constexpr std::uint64_t kBlock = 1U << 20;
   const std::uint64_t blocks = (count + kBlock - 1) / kBlock;
-  std::atomic<std::uint64_t> next{0};
-  Tally total;
-  std::mutex m;
-  std::vector<std::thread> pool;
   std::uint64_t site_seed = 0;
   for (const char* c = site.name; *c; ++c) site_seed = site_seed * 131 + static_cast<unsigned char>(*c);
-  for (int i = 0; i < threads; ++i) {
-    pool.emplace_back([&] {
-      Tally t;
-      for (;;) {
-        const std::uint64_t b = next.fetch_add(1);
-        if (b >= blocks) break;
-        const std::uint64_t n = std::min(kBlock, count - b * kBlock);
-        run_block(site, site_seed * 0x100000000ULL + b, n, b == 0, t);
-      }
-      std::lock_guard<std::mutex> g(m);
-      total.merge(t);
-    });
-  }
-  for (auto& th : pool) th.join();
+  const Tally total = vrax::math_checks::tally_in_parallel<Tally>(threads, blocks, [&](std::uint64_t b, Tally& t) {
+    const std::uint64_t n = std::min(kBlock, count - b * kBlock);
+    run_block(site, site_seed * 0x100000000ULL + b, n, b == 0, t);
+  });
   const std::uint64_t exceptions = total.count - total.correct;
   std::printf("%-20s %s\n  %llu arguments, correctly rounded %.7f %%, exceptions %llu, undecided %llu; "
               "largest error %.6f ulp (bound %.6f) at %a, %a; above the bound %llu\n"
@@ -623,28 +607,18 @@ bool run(const Site& site, int threads, std::uint64_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int threads = 8;
   std::uint64_t count = 1000000000ULL;
-  std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--threads" && i + 1 < argc) {
-      threads = std::atoi(argv[++i]);
-    } else if (a == "--count" && i + 1 < argc) {
-      count = std::strtoull(argv[++i], nullptr, 10);
-    } else if (a == "--list") {
-      for (const Site& s : kSites) std::printf("%-22s %s\n", s.name, s.call);
-      return 0;
-    } else {
-      names.push_back(a);
-    }
+  vrax::math_checks::CheckOptions options;
+  options.parse(argc, argv, [&](const std::string& flag, const char* value) {
+    if (flag != "--count") return false;
+    count = std::strtoull(value, nullptr, 10);
+    return true;
+  });
+  if (options.list) {
+    for (const Site& s : kSites) std::printf("%-22s %s\n", s.name, s.call);
+    return 0;
   }
-  if (threads < 1 || count < 1) return 2;
-  bool failed = false;
-  for (const Site& s : kSites) {
-    bool wanted = names.empty();
-    for (const std::string& n : names) wanted |= n == s.name;
-    if (wanted) failed |= !run(s, threads, count);
-  }
-  return failed ? 1 : 0;
+  if (options.threads < 1 || count < 1) return 2;
+  return vrax::math_checks::run_chosen(kSites, options,
+                                       [&](const Site& s) { return run(s, options.threads, count); });
 }

@@ -4,7 +4,10 @@
 namespace vrax::math {
 
 // exp returns e^x, rounded to nearest; the result is the correctly rounded
-// one for all but about one argument in 10^6, and always within 0.501 ulp.
+// one for all but about one argument in 10^6.  For |x| < 512 its error is
+// at most 0.5 + 2^-14 ulp by analysis (tools/math_checks/call_sites.md);
+// beyond, the same value is scaled, and a subnormal result is rounded once,
+// on the subnormals' grid.
 //
 // Special cases are:
 //	exp(±0) = 1

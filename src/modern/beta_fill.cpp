@@ -1,6 +1,8 @@
 // The fill of beta deviates: n calls of VRAXBETA, each of which asks the
 // beta sampler for one deviate, so the method is the one the sampler picks
-// for a single deviate (Cheng's BB for both parameters above 1).
+// for a single deviate: Cheng's BB (Cheng 1978, algorithm BB) for both
+// parameters above 1, inversion, Johnk's method (Johnk 1964) or the
+// switching method.
 //
 // Every attempt of Cheng's BB draws exactly two uniforms, so attempt j of a
 // fill takes the uniforms 2j and 2j + 1 of its stream whichever attempts
@@ -14,12 +16,12 @@
 #include <cstdint>
 
 #include "math/lanes.h"
-#include "math/quick_lanes.h"
 #include "modern/entry.h"
 #include "modern/fill.h"
 #include "modern/lane_width.h"
 #include "modern/uniform_block.h"
 #include "random/beta_kernel.h"
+#include "random/cheng_attempt.h"
 #include "vrax.h"
 
 // Four-lane vectors appear only in code compiled for AVX2 (lane_width.h),
@@ -54,45 +56,25 @@ template <int N>
 }
 
 // Attempts 0 .. m - 1 (m a multiple of N) of Cheng's BB on the uniforms
-// u[0 .. 2m): the deviate each would give and whether it is accepted.  Each
-// lane makes ChengMethod::quick_attempt's steps; a lane where that leaves a
-// rounding or the test open takes ChengMethod::exact_attempt instead, so
-// that every attempt has the bits of the method's exact steps.
+// u[0 .. 2m): the deviate each would give and whether it is accepted.  The
+// lanes make the quick attempt (cheng_quick_attempt, whose one-lane form is
+// ChengMethod::quick_attempt); a lane it leaves open takes
+// ChengMethod::exact_attempt instead, so that every attempt has the bits of
+// the method's exact steps.
 template <int N>
-[[gnu::always_inline]] inline void cheng_attempts(const Cheng& cheng, const Cheng::Constants& c, const float* u,
-                                                  int m, float* value, std::int32_t* accepted) {
+[[gnu::always_inline]] inline void cheng_attempts(const Cheng& cheng, const vrax::detail::ChengSetup& c,
+                                                  const float* u, int m, float* value, std::int32_t* accepted) {
   using D = lanes::Doubles<N>;
-  using M = lanes::Mask<N>;
-  constexpr double kLn4 = Cheng::kLn4, kOnePlusLn5 = Cheng::kOnePlusLn5;
   const D highest = D{} + static_cast<double>(vrax::detail::kBetaHighest);
   const D lowest = D{} + static_cast<double>(vrax::detail::kBetaLowest);
-  const double inverse_al = 1.0 / c.al;
+  const bool a_is_pin = cheng.a_is_pin();
   for (int j = 0; j < m; j += N) {
     D u1, u2;
     attempt_uniforms<N>(u + 2 * j, u1, u2);
-    const D p = c.beta * lanes::quick_log_of_normal<N>(u1 / (1.0 - u1));
-    const D dp = lanes::magnitude<N>(p) * 0x1p-44;
-    const D v = lanes::held(p);
-    M sure = lanes::held(p - dp) == lanes::held(p + dp);
-    const D pw = c.a * lanes::quick_exp_of_small<N>(v);
-    const D dw = pw * 0x1p-42;
-    D w = lanes::held(pw);
-    sure &= lanes::held(pw - dw) == lanes::held(pw + dw);
-    const D z = lanes::held(u1 * u1 * u2);
-    const D lz = lanes::quick_log_of_normal<N>(z);
-    const D dz = lz * -0x1p-44;
-    const D tt = lanes::held(lz);
-    sure &= lanes::held(lz - dz) == lanes::held(lz + dz);
-    const D rr = lanes::held(c.gamma * v - kLn4);
-    const D s = lanes::held(c.a + rr - w);
-    const M quick = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt);
-    const D y = (tt - rr) * inverse_al;
-    const D g = lanes::quick_exp_of_small<N>(y) * (c.b + w);
-    const D margin = (c.al + (lanes::magnitude<N>(rr) - tt)) * 0x1p-40;
-    const M accept = g <= c.al - margin, reject = g >= c.al + margin;
-    sure &= quick | ((accept | reject) & (lanes::magnitude<N>(y) < 512.0));
-    int taken = lanes::lane_bits(quick | accept);
-    const int open = lanes::lane_bits(sure) ^ ((1 << N) - 1);
+    const vrax::detail::ChengQuickAttempt<N> quick = vrax::detail::cheng_quick_attempt<N>(c, u1, u2);
+    D w = quick.w;
+    int taken = lanes::lane_bits(quick.accepted);
+    const int open = lanes::lane_bits(quick.sure) ^ ((1 << N) - 1);
     if (open != 0) [[unlikely]] {
       for (int l = 0; l < N; ++l) {
         if (!(open & (1 << l))) continue;
@@ -102,7 +84,7 @@ template <int N>
       }
     }
     const D bw = lanes::held(c.b + w);
-    D x = lanes::held((c.a_is_pin ? w : D{} + c.b) / bw);
+    D x = lanes::held((a_is_pin ? w : D{} + c.b) / bw);
     // beta_clamped, on the float values.
     x = lanes::chosen<N>(x >= 1.0, highest, x);
     x = lanes::chosen<N>(x <= static_cast<double>(vrax::detail::kBetaLowest), lowest, x);
@@ -116,7 +98,7 @@ template <int N>
 template <int N>
 [[gnu::always_inline]] inline void cheng_fill(const Cheng& cheng, vrax::detail::LocalStream& stream,
                                               int64_t n, float* out) {
-  const Cheng::Constants c = cheng.constants();
+  const vrax::detail::ChengSetup c = cheng.setup();
   constexpr int kAttempts = 256;
   alignas(32) float u[2 * kAttempts];
   alignas(32) float value[kAttempts];

@@ -23,8 +23,10 @@ _NAMES = "|".join(sorted(ELEMENTARY, key=len, reverse=True))
 # decides whether it is the library's own.
 _CALL = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)[fl]?)\s*\(" % _NAMES)
 _MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
-# The lane versions (math/*_lanes.h), called as lanes::log<N>(...).
-_LANE_CALL = re.compile(r"(?<![\w])(?:(?:vrax\s*::\s*)?math\s*::\s*)?lanes\s*::\s*(%s)\s*<[^<>()]*>\s*\(" % _NAMES)
+# The lane versions (math/*_lanes.h, math/quick_lanes.h), called as
+# lanes::log<N>(...) or lanes::quick_log_of_normal<N>(...).
+_LANE_NAMES = "quick_log_of_normal|quick_exp_of_small|" + _NAMES
+_LANE_CALL = re.compile(r"(?<![\w])(?:(?:vrax\s*::\s*)?math\s*::\s*)?lanes\s*::\s*(%s)\s*<[^<>()]*>\s*\(" % _LANE_NAMES)
 
 
 def strip(text):

@@ -1,6 +1,6 @@
 // The fill of beta deviates: n calls of VRAXBETA, each of which asks the
-// beta sampler for one deviate, so the method is the one the sampler picks
-// for a single deviate: Cheng's BB (Cheng 1978, algorithm BB) for both
+// beta sampler for one deviate, so the method is the one random/beta_method.h
+// picks for a single deviate: Cheng's BB (Cheng 1978, algorithm BB) for both
 // parameters above 1, inversion, Johnk's method (Johnk 1964) or the
 // switching method.
 //
@@ -21,6 +21,7 @@
 #include "modern/lane_width.h"
 #include "modern/uniform_block.h"
 #include "random/beta_kernel.h"
+#include "random/beta_method.h"
 #include "random/cheng_attempt.h"
 #include "vrax.h"
 
@@ -150,17 +151,18 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
     if (!vrax::detail::valid_beta_parameters(p, q))
       return fill.rejected([&] { vrax::detail::report_beta_arguments(1, p, q); });
     if (const int32_t status = fill.array("out", out)) return status;
-    // The sampler's choice of method, in its order.
-    if (!(p < 1.0f && q < 1.0f) && (p == 1.0f || q == 1.0f)) {
-      const vrax::detail::BetaInversion method(p, q);
+    // The sampler's method for one deviate, as each VRAXBETA call asks.
+    const vrax::detail::BetaMethod method = vrax::detail::beta_method(p, q, 1);
+    if (method == vrax::detail::BetaMethod::kInversion) {
+      const vrax::detail::BetaInversion inversion(p, q);
       vrax::detail::LocalStream stream = fill.stream();
       fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
-        vrax::modern::map_uniforms(out + first, u, count, [=](float x) { return method.of_uniform(x); });
+        vrax::modern::map_uniforms(out + first, u, count, [=](float x) { return inversion.of_uniform(x); });
       });
       fill.store(stream);
       return static_cast<int32_t>(VRAX_OK);
     }
-    if (!(p < 1.0f) && !(q < 1.0f)) {
+    if (method == vrax::detail::BetaMethod::kCheng) {
       const Cheng cheng(p, q);
       vrax::detail::LocalStream stream = fill.stream();
       vrax::modern::by_lane_width([&]<int N>() { cheng_fill<N>(cheng, stream, n, out); });
@@ -168,7 +170,7 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
       return static_cast<int32_t>(VRAX_OK);
     }
     BlockStream stream(fill.state(), 2 * n + 2);  // two uniforms an attempt
-    if (p < 1.0f && q < 1.0f) {
+    if (method == vrax::detail::BetaMethod::kJohnk) {
       fill_by(vrax::detail::JohnkMethod(p, q), stream, n, out);
     } else {
       fill_by(vrax::detail::SwitchingMethod(p, q), stream, n, out);

@@ -2,9 +2,8 @@
 // next() and pair(): Johnk's method (Johnk 1964; both parameters below 1),
 // inversion (one of them 1), Atkinson and Whittaker's switching method (one
 // below 1, the other above) and Cheng's BB (Cheng 1978, algorithm BB; both
-// above 1).  Each method's set-up is
-// made once and kept in its object; every deviate is clamped so that 0 and
-// 1 never occur.
+// above 1).  Each method's set-up is made once and kept in its object; every
+// deviate is clamped so that 0 and 1 never occur.
 #pragma once
 
 #include <cmath>

@@ -75,7 +75,8 @@ template <int N>
 //    2^-42.8 + 2^-50.5 (|TT| + 2 |RR|)/AL of the exact test's value over
 //    AL, rounding errors of both included, so G <= AL - M accepts and
 //    G >= AL + M rejects, M = 2^-40 (AL + |TT| + |RR|) (TT <= 0).
-// tools/math_checks/lane_checks.cpp checks these bounds at every width.
+// tests/math/lanes_test.cpp and tools/math_checks/lane_checks.cpp check them
+// at every width, on near ties of the exact test included.
 template <int N>
 [[gnu::always_inline]] inline ChengQuickAttempt<N> cheng_quick_attempt(const ChengSetup& c,
                                                                        math::lanes::Values<N> u1,
@@ -114,8 +115,8 @@ template <int N>
   const D margin = (c.al + (lanes::magnitude<N>(rr) - tt)) * kChengTestMargin;
   const M accept = g <= c.al - margin, reject = g >= c.al + margin;
   // quick_exp_of_small needs |Y| < 512 when the exact test decides.
-  if (cheng_stops_open<N>(sure, quick | ((accept | reject) & (lanes::magnitude<N>(y) < kChengQuickExpRange))))
-      [[unlikely]]
+  const M decided = quick | ((accept | reject) & (lanes::magnitude<N>(y) < kChengQuickExpRange));
+  if (cheng_stops_open<N>(sure, decided)) [[unlikely]]
     return open;
   const M accepted = quick | accept;
   return {accepted, sure, w};

@@ -1,6 +1,8 @@
 // The fill of beta deviates: n calls of VRAXBETA, each of which asks the
-// beta sampler for one deviate, so the method is the one the sampler picks
-// for a single deviate (Cheng's BB for both parameters above 1).
+// beta sampler for one deviate, so the method is the one random/beta_method.h
+// picks for a single deviate: Cheng's BB (Cheng 1978, algorithm BB) for both
+// parameters above 1, inversion, Johnk's method (Johnk 1964) or the
+// switching method.
 //
 // Every attempt of Cheng's BB draws exactly two uniforms, so attempt j of a
 // fill takes the uniforms 2j and 2j + 1 of its stream whichever attempts
@@ -14,15 +16,16 @@
 #include <cstdint>
 
 #include "math/lanes.h"
-#include "math/quick_lanes.h"
 #include "modern/entry.h"
 #include "modern/fill.h"
 #include "modern/lane_width.h"
 #include "random/beta_kernel.h"
+#include "random/beta_method.h"
+#include "random/cheng_attempt.h"
 #include "random/uniform_block.h"
 #include "vrax.h"
 
-using vrax::modern::BlockStream;
+using vrax::detail::BlockStream;
 using vrax::modern::entry;
 using vrax::modern::Fill;
 
@@ -51,45 +54,25 @@ template <int N>
 }
 
 // Attempts 0 .. m - 1 (m a multiple of N) of Cheng's BB on the uniforms
-// u[0 .. 2m): the deviate each would give and whether it is accepted.  Each
-// lane makes ChengMethod::quick_attempt's steps; a lane where that leaves a
-// rounding or the test open takes ChengMethod::exact_attempt instead, so
-// that every attempt has the bits of the method's exact steps.
+// u[0 .. 2m): the deviate each would give and whether it is accepted.  The
+// lanes make the quick attempt (cheng_quick_attempt, whose one-lane form is
+// ChengMethod::quick_attempt); a lane it leaves open takes
+// ChengMethod::exact_attempt instead, so that every attempt has the bits of
+// the method's exact steps.
 template <int N>
-[[gnu::always_inline]] inline void cheng_attempts(const Cheng& cheng, const Cheng::Constants& c, const float* u,
-                                                  int m, float* value, std::int32_t* accepted) {
+[[gnu::always_inline]] inline void cheng_attempts(const Cheng& cheng, const vrax::detail::ChengSetup& c,
+                                                  const float* u, int m, float* value, std::int32_t* accepted) {
   using D = lanes::Doubles<N>;
-  using M = lanes::Mask<N>;
-  constexpr double kLn4 = Cheng::kLn4, kOnePlusLn5 = Cheng::kOnePlusLn5;
   const D highest = D{} + static_cast<double>(vrax::detail::kBetaHighest);
   const D lowest = D{} + static_cast<double>(vrax::detail::kBetaLowest);
-  const double inverse_al = 1.0 / c.al;
+  const bool a_is_pin = cheng.a_is_pin();
   for (int j = 0; j < m; j += N) {
     D u1, u2;
     attempt_uniforms<N>(u + 2 * j, u1, u2);
-    const D p = c.beta * lanes::quick_log_of_normal<N>(u1 / (1.0 - u1));
-    const D dp = lanes::magnitude<N>(p) * 0x1p-44;
-    const D v = lanes::held(p);
-    M sure = lanes::held(p - dp) == lanes::held(p + dp);
-    const D pw = c.a * lanes::quick_exp_of_small<N>(v);
-    const D dw = pw * 0x1p-42;
-    D w = lanes::held(pw);
-    sure &= lanes::held(pw - dw) == lanes::held(pw + dw);
-    const D z = lanes::held(u1 * u1 * u2);
-    const D lz = lanes::quick_log_of_normal<N>(z);
-    const D dz = lz * -0x1p-44;
-    const D tt = lanes::held(lz);
-    sure &= lanes::held(lz - dz) == lanes::held(lz + dz);
-    const D rr = lanes::held(c.gamma * v - kLn4);
-    const D s = lanes::held(c.a + rr - w);
-    const M quick = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt);
-    const D y = (tt - rr) * inverse_al;
-    const D g = lanes::quick_exp_of_small<N>(y) * (c.b + w);
-    const D margin = (c.al + (lanes::magnitude<N>(rr) - tt)) * 0x1p-40;
-    const M accept = g <= c.al - margin, reject = g >= c.al + margin;
-    sure &= quick | ((accept | reject) & (lanes::magnitude<N>(y) < 512.0));
-    int taken = lanes::lane_bits(quick | accept);
-    const int open = lanes::lane_bits(sure) ^ ((1 << N) - 1);
+    const vrax::detail::ChengQuickAttempt<N> quick = vrax::detail::cheng_quick_attempt<N>(c, u1, u2);
+    D w = quick.w;
+    int taken = lanes::lane_bits(quick.accepted);
+    const int open = lanes::lane_bits(quick.sure) ^ ((1 << N) - 1);
     if (open != 0) [[unlikely]] {
       for (int l = 0; l < N; ++l) {
         if (!(open & (1 << l))) continue;
@@ -99,7 +82,7 @@ template <int N>
       }
     }
     const D bw = lanes::held(c.b + w);
-    D x = lanes::held((c.a_is_pin ? w : D{} + c.b) / bw);
+    D x = lanes::held((a_is_pin ? w : D{} + c.b) / bw);
     // beta_clamped, on the float values.
     x = lanes::chosen<N>(x >= 1.0, highest, x);
     x = lanes::chosen<N>(x <= static_cast<double>(vrax::detail::kBetaLowest), lowest, x);
@@ -113,7 +96,7 @@ template <int N>
 template <int N>
 [[gnu::always_inline]] inline void cheng_fill(const Cheng& cheng, vrax::detail::LocalStream& stream,
                                               int64_t n, float* out) {
-  const Cheng::Constants c = cheng.constants();
+  const vrax::detail::ChengSetup c = cheng.setup();
   constexpr int kAttempts = 256;
   alignas(32) float u[2 * kAttempts];
   alignas(32) float value[kAttempts];
@@ -124,7 +107,7 @@ template <int N>
     // rounded up to whole vectors.
     const int m = n - k >= kAttempts ? kAttempts : static_cast<int>((n - k + N - 1) / N * N);
     vrax::detail::LocalStream ahead = stream;
-    vrax::modern::uniform_block(ahead, u, 2 * m);
+    vrax::detail::uniform_block(ahead, u, 2 * m);
     cheng_attempts<N>(cheng, c, u, m, value, accepted);
     int last = m - 1;  // the attempt of the fill's last deviate, if in this block
     if (k + m <= n) {
@@ -165,17 +148,18 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
     if (!vrax::detail::valid_beta_parameters(p, q))
       return fill.rejected([&] { vrax::detail::report_beta_arguments(1, p, q); });
     if (const int32_t status = fill.array("out", out)) return status;
-    // The sampler's choice of method, in its order.
-    if (!(p < 1.0f && q < 1.0f) && (p == 1.0f || q == 1.0f)) {
-      const vrax::detail::BetaInversion method(p, q);
+    // The sampler's method for one deviate, as each VRAXBETA call asks.
+    const vrax::detail::BetaMethod method = vrax::detail::beta_method(p, q, 1);
+    if (method == vrax::detail::BetaMethod::kInversion) {
+      const vrax::detail::BetaInversion inversion(p, q);
       vrax::detail::LocalStream stream = fill.stream();
       fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
-        vrax::modern::map_uniforms(out + first, u, count, [=](float x) { return method.of_uniform(x); });
+        vrax::modern::map_uniforms(out + first, u, count, [=](float x) { return inversion.of_uniform(x); });
       });
       fill.store(stream);
       return static_cast<int32_t>(VRAX_OK);
     }
-    if (!(p < 1.0f) && !(q < 1.0f)) {
+    if (method == vrax::detail::BetaMethod::kCheng) {
       const Cheng cheng(p, q);
       vrax::detail::LocalStream stream = fill.stream();
       vrax::modern::by_lane_width([&]<int N>() { cheng_fill<N>(cheng, stream, n, out); });
@@ -183,7 +167,7 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
       return static_cast<int32_t>(VRAX_OK);
     }
     BlockStream stream(fill.state(), 2 * n + 2);  // two uniforms an attempt
-    if (p < 1.0f && q < 1.0f) {
+    if (method == vrax::detail::BetaMethod::kJohnk) {
       fill_by(vrax::detail::JohnkMethod(p, q), stream, n, out);
     } else {
       fill_by(vrax::detail::SwitchingMethod(p, q), stream, n, out);

@@ -14,10 +14,6 @@
 
 namespace vrax::modern {
 
-// The block form of the stream, under the names the fills call it by.
-using detail::BlockStream;
-using detail::uniform_block;
-
 // out[i] = f(u[i]) for i < count.  The function object is a copy and the
 // arrays do not overlap, so the compiler may keep everything in registers
 // and run the loop in vector lanes.

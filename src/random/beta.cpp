@@ -1,7 +1,9 @@
-// Beta deviates.  Every method draws from the one uniform stream in a fixed
+// Beta deviates, by the method random/beta_method.h picks: Johnk's method
+// (Johnk 1964), inversion, the switching method, Cheng's BB (Cheng 1978,
+// algorithm BB; random/beta_kernel.h has these) or Schmeiser and Babu's
+// B4PE (here).  Every method draws from the one uniform stream in a fixed
 // order (in pairs, all at once for the inversion, or one at a time), and
 // every deviate is clamped into [2^-24, 1 - 2^-23] so that 0 and 1 never occur.
-// The methods for few deviates are in random/beta_kernel.h.
 #include "math/log.h"
 #include "math/exp.h"
 #include "random/beta.h"
@@ -13,6 +15,7 @@
 #include "core/real.h"
 #include "errors/errors.h"
 #include "random/beta_kernel.h"
+#include "random/beta_method.h"
 #include "random/uniform.h"
 
 namespace vrax {
@@ -190,23 +193,34 @@ namespace {
     return;
   }
   detail::SharedStream stream;
-  if (pin < 1.0f && qin < 1.0f) {
-    const detail::JohnkMethod method(pin, qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
-  } else if (pin == 1.0f || qin == 1.0f) {
-    // All NR uniforms are drawn first.
-    RNUN(nr, r);
-    const detail::BetaInversion method(pin, qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.of_uniform(r[i]);
-  } else if (pin < 1.0f || qin < 1.0f) {
-    const detail::SwitchingMethod method(pin, qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
-  } else if (nr <= 4) {
-    const detail::ChengMethod& method = cheng_setup(pin, qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
-  } else {
-    const B4pe method(pin, qin);
-    for (std::int32_t i = 0; i < nr; ++i) r[i] = beta_clamped(method.deviate());
+  switch (detail::beta_method(pin, qin, nr)) {
+    case detail::BetaMethod::kJohnk: {
+      const detail::JohnkMethod method(pin, qin);
+      for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
+      return;
+    }
+    case detail::BetaMethod::kInversion: {
+      // All NR uniforms are drawn first.
+      RNUN(nr, r);
+      const detail::BetaInversion method(pin, qin);
+      for (std::int32_t i = 0; i < nr; ++i) r[i] = method.of_uniform(r[i]);
+      return;
+    }
+    case detail::BetaMethod::kSwitching: {
+      const detail::SwitchingMethod method(pin, qin);
+      for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
+      return;
+    }
+    case detail::BetaMethod::kCheng: {
+      const detail::ChengMethod& method = cheng_setup(pin, qin);
+      for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
+      return;
+    }
+    case detail::BetaMethod::kB4pe: {
+      const B4pe method(pin, qin);
+      for (std::int32_t i = 0; i < nr; ++i) r[i] = beta_clamped(method.deviate());
+      return;
+    }
   }
 }
 

@@ -1,9 +1,9 @@
 // The per-deviate methods of the beta sampler, for any uniform source with
-// next() and pair(): Johnk's method (both parameters below 1), inversion
-// (one of them 1), Atkinson and Whittaker's switching method (one below 1,
-// the other above) and Cheng's BB (both above 1).  Each method's set-up is
-// made once and kept in its object; every deviate is clamped so that 0 and
-// 1 never occur.
+// next() and pair(): Johnk's method (Johnk 1964; both parameters below 1),
+// inversion (one of them 1), Atkinson and Whittaker's switching method (one
+// below 1, the other above) and Cheng's BB (Cheng 1978, algorithm BB; both
+// above 1).  Each method's set-up is made once and kept in its object; every
+// deviate is clamped so that 0 and 1 never occur.
 #pragma once
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "math/pow.h"
 #include "math/quick_in_range.h"
 #include "core/real.h"
+#include "random/cheng_attempt.h"
 
 namespace vrax::detail {
 
@@ -125,22 +126,20 @@ class SwitchingMethod {
   double a_, b_, t_, ta_, ps_, ra_, rb_;
 };
 
-// Cheng's BB for both parameters above 1: a log-logistic majorant, with two
-// quick acceptance tests before the exact one.
+// Cheng's BB (Cheng 1978, algorithm BB) for both parameters above 1: a
+// log-logistic majorant, with two quick acceptance tests before the exact
+// one.
 //
 // Each attempt is first made from quick evaluations of its logarithms and
-// exponentials (math/quick_in_range.h), whose error bounds settle the
-// roundings to REAL of V, W and TT and the exact test unless one of them is
-// too close to call; then, and only then, the attempt is made again with
-// the exact functions.  Either way it gives the bits of the exact steps
-// (exact_attempt).  The bounds are given at quick_attempt below;
-// tools/math_checks/lane_checks.cpp checks them.
+// exponentials (random/cheng_attempt.h, the same steps the beta fill makes
+// in vector lanes), whose error bounds settle the roundings to REAL of V, W
+// and TT and the exact test unless one of them is too close to call; then,
+// and only then, the attempt is made again with the exact functions.
+// Either way it gives the bits of the exact steps (exact_attempt).
 class ChengMethod {
  public:
-  // The constants of the tests: ln 4, and 1 + ln 5, held as REAL (Cheng,
-  // 1978, algorithm BB).
-  static constexpr float kLn4 = 1.386294f;
-  static constexpr float kOnePlusLn5 = 2.609438f;
+  static constexpr float kLn4 = kChengLn4;
+  static constexpr float kOnePlusLn5 = kChengOnePlusLn5;
 
   ChengMethod(float pin, float qin) : a_is_pin_(!(qin < pin)) {
     a_ = a_is_pin_ ? pin : qin;
@@ -148,7 +147,7 @@ class ChengMethod {
     al_ = held(a_ + b_);
     beta_ = held(std::sqrt((al_ - 2.0) / (2.0 * a_ * b_ - al_)));
     gamma_ = held(a_ + 1.0 / beta_);
-    wide_ = {a_, b_, al_, beta_, gamma_, 1.0 / al_};
+    setup_ = {a_, b_, al_, beta_, gamma_, 1.0 / al_};
   }
 
   // Whether the attempt of the uniforms U1, U2 is accepted, and its W.
@@ -172,61 +171,11 @@ class ChengMethod {
     return {accepted, w};
   }
 
-  // The same attempt from the quick evaluations; `sure` is false where
-  // their bounds leave a rounding or the exact test open.
-  //  - V = BETA ln Q held as REAL, Q = U1/(1 - U1) rounded: p = BETA
-  //    quick_log(Q) is within 2^-44.96 |p| of BETA log(Q) rounded (the
-  //    quick bound 2^-45, log's 0.504 ulp and the two products' roundings),
-  //    so V is the REAL of p when both ends of p -/+ d, d = 2^-44 |p|,
-  //    round to the same REAL.  The same for TT = ln Z with p = quick_log(Z),
-  //    and for W = A e^V with A quick_exp(V), within 2^-42.98 of A exp(V)
-  //    (d = 2^-42 p).
-  //  - The exact test AL ln(AL/(B + W)) >= TT - RR, after the quick tests,
-  //    is AL >= G = (B + W) e^Y with Y = (TT - RR)/AL, which the exponential
-  //    decides without the logarithm of the quotient: ln(AL/G) is within
-  //    2^-42.8 + 2^-50.5 (|TT| + 2 |RR|)/AL of the exact test's value over
-  //    AL, rounding errors of both included, so G <= AL - M accepts and
-  //    G >= AL + M rejects, M = 2^-40 (AL + |TT| + |RR|) (TT <= 0).
-  struct QuickAttempt {
-    bool accepted, sure;
-    double w;
-  };
-  QuickAttempt quick_attempt(double u1, double u2) const {
-    const Wide& c = wide_;
-    const QuickAttempt unsure = {false, false, 0.0};
-    // Q is a positive normal number (U1 in [2^-31, 1 - 2^-24]), and
-    // |V| < 23 (BETA < 1 for parameters above 1).
-    const double p = c.beta * math::quick_log_of_normal(u1 / (1.0 - u1));
-    const double dp = std::fabs(p) * 0x1p-44;
-    const float v = held(p);
-    if (held(p - dp) != held(p + dp)) [[unlikely]]
-      return unsure;
-    const double pw = c.a * math::quick_exp_of_small(v);
-    const double dw = pw * 0x1p-42;
-    const float w = held(pw);
-    if (held(pw - dw) != held(pw + dw)) [[unlikely]]
-      return unsure;
-    const double z = held(u1 * u1 * u2);
-    const double lz = math::quick_log_of_normal(z);  // negative: Z < 1
-    const double dz = lz * -0x1p-44;
-    const float tt = held(lz);
-    if (held(lz - dz) != held(lz + dz)) [[unlikely]]
-      return unsure;
-    // The decision without branches: which of the tests decides varies
-    // from one attempt to the next.
-    const double rr = held(c.gamma * v - kLn4);
-    const double s = held(c.a + rr - static_cast<double>(w));
-    const bool quick = (s + kOnePlusLn5 >= 5.0 * z) | (s >= tt);
-    const double y = (tt - rr) * c.inverse_al;
-    const double g = math::quick_exp_of_small(y) * (c.b + w);
-    const double margin = (c.al + (std::fabs(rr) - static_cast<double>(tt))) * 0x1p-40;
-    const bool accept = g <= c.al - margin, reject = g >= c.al + margin;
-    // quick_exp_of_small needs |Y| < 512 when the exact test decides.
-    if (!(quick | ((accept | reject) & (std::fabs(y) < 512.0)))) [[unlikely]]
-      return unsure;
-    const bool accepted = quick | accept;
-    return {accepted, true, w};
-  }
+  // The same attempt from the quick evaluations: cheng_quick_attempt in
+  // one lane; `sure` is false where their bounds leave a rounding or the
+  // exact test open.
+  using QuickAttempt = ChengQuickAttempt<1>;
+  QuickAttempt quick_attempt(double u1, double u2) const { return cheng_quick_attempt<1>(setup_, u1, u2); }
 
   template <class Stream>
   float deviate(Stream& stream) const {
@@ -253,21 +202,14 @@ class ChengMethod {
   }
 
   // The set-up, for code that makes the same steps on several attempts at
-  // once.
-  struct Constants {
-    double a, b, al, beta, gamma;
-    bool a_is_pin;
-  };
-  Constants constants() const { return {a_, b_, al_, beta_, gamma_, a_is_pin_}; }
+  // once (cheng_quick_attempt), and whether A is PIN.
+  const ChengSetup& setup() const { return setup_; }
+  bool a_is_pin() const { return a_is_pin_; }
 
  private:
   bool a_is_pin_;
   Real a_, b_, al_, beta_, gamma_;
-  // The set-up in double for the quick attempts, and 1/AL.
-  struct Wide {
-    double a, b, al, beta, gamma, inverse_al;
-  };
-  Wide wide_;
+  ChengSetup setup_;
 };
 
 // Reports RNBET's argument errors (NR < 1, PIN or QIN not positive); ends

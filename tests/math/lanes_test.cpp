@@ -1,7 +1,9 @@
 // The lane versions of log and exp against the scalar functions, and the
-// quick first evaluations against the exact decisions they stand for, on
-// the edges of each path and a sample; tools/math_checks/lane_checks.cpp
-// runs the same comparisons on every float.
+// quick first evaluations against the exact decisions they stand for (the
+// geometric deviate; Cheng's BB, Cheng 1978, algorithm BB, at one, two and
+// four lanes), on the edges of each path and a sample;
+// tools/math_checks/lane_checks.cpp runs the same comparisons on every
+// float and on more pairs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +24,8 @@
 #include "math/variant.h"
 #include "random/beta_kernel.h"
 #include "random/geometric.h"
+#include "random/uniform.h"
+#include "cheng_attempts.h"
 
 namespace vrax::math {
 namespace {
@@ -188,6 +192,61 @@ TEST(QuickEvaluations, ChengAttemptIsTheExactOneWhereSure) {
       }
     }
     EXPECT_LT(unsure, 100) << c.pin << ", " << c.qin;
+  }
+}
+
+// A uniform deviate as the generator forms it from a state in [1, 2^31 - 2].
+float uniform(std::mt19937& random) {
+  return vrax::detail::deviate_of_state(static_cast<std::uint32_t>(random() % 2147483646 + 1));
+}
+
+// Cheng's quick attempt at every width against the exact attempt, on
+// random pairs and on pairs whose exact test is nearly a tie (TT the REAL
+// nearest the test's value), where too small a margin or spread decides
+// wrongly.  Every width is sure of the same attempts.
+TEST(QuickEvaluations, ChengAttemptsInLanesAreTheExactOnesWhereSure) {
+  struct Case {
+    float pin, qin;
+    int near_ties;  // at least this many found among the U1 tried
+  };
+  const Case cases[] = {{2.0f, 3.0f, 0}, {1.001f, 5.0f, 0}, {1000.0f, 2.0f, 20}, {40.0f, 30.0f, 20}, {1e5f, 1e5f, 20}};
+  namespace checks = vrax::cheng_checks;
+  std::mt19937 random(5);
+  for (const Case& c : cases) {
+    const vrax::detail::ChengMethod cheng(c.pin, c.qin);
+    // Four pairs at a time: random ones, then near ties for random U1.
+    std::vector<float> u1, u2;
+    for (int i = 0; i < 40000; ++i) {
+      u1.push_back(uniform(random));
+      u2.push_back(uniform(random));
+    }
+    int near_ties = 0;
+    for (int i = 0; i < 200000 && near_ties < 400; ++i) {
+      const float u = uniform(random);
+      float t;
+      if (!checks::near_tie_u2(cheng, u, t)) continue;
+      u1.push_back(u);
+      u2.push_back(t);
+      ++near_ties;
+    }
+    EXPECT_GE(near_ties, c.near_ties) << c.pin << ", " << c.qin;
+    while (u1.size() % 4 != 0) u1.pop_back(), u2.pop_back();
+    for (std::size_t j = 0; j < u1.size(); j += 4) {
+      checks::Outcome one[4];
+      for (int l = 0; l < 4; ++l) checks::quick_in_one_lane(cheng.setup(), &u1[j + l], &u2[j + l], &one[l]);
+      for (const checks::Width& width : checks::kWidths) {
+        if (!checks::width_available(width)) continue;
+        checks::Outcome out[4];
+        for (int l = 0; l < 4; l += width.lanes) width.run(cheng.setup(), &u1[j + l], &u2[j + l], &out[l]);
+        for (int l = 0; l < 4; ++l) {
+          const auto exact = cheng.exact_attempt(u1[j + l], u2[j + l]);
+          ASSERT_FALSE(checks::disagrees(out[l], exact))
+              << width.lanes << " lanes, (" << c.pin << ", " << c.qin << "): " << std::hexfloat << u1[j + l] << " "
+              << u2[j + l] << (out[l].accepted ? " accepted" : " rejected");
+          ASSERT_EQ(out[l].sure, one[l].sure) << width.lanes << " lanes: " << std::hexfloat << u1[j + l];
+        }
+      }
+    }
   }
 }
 

@@ -29,8 +29,10 @@ _MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
 # math/double_bits.h): nothing to bound at their call sites.
 EXACT = set(("fast_two_sum two_sum split two_product head product bits_of from_bits high_word power_of_two "
              "and_bits or_bits truncated_to_int32").split())
-# The lane versions (math/*_lanes.h), called as lanes::log<N>(...).
-_LANE_CALL = re.compile(r"(?<![\w])(?:(?:vrax\s*::\s*)?math\s*::\s*)?lanes\s*::\s*(%s)\s*<[^<>()]*>\s*\(" % _NAMES)
+# The lane versions (math/*_lanes.h, math/quick_lanes.h), called as
+# lanes::log<N>(...) or lanes::quick_log_of_normal<N>(...).
+_LANE_NAMES = "quick_log_of_normal|quick_exp_of_small|" + _NAMES
+_LANE_CALL = re.compile(r"(?<![\w])(?:(?:vrax\s*::\s*)?math\s*::\s*)?lanes\s*::\s*(%s)\s*<[^<>()]*>\s*\(" % _LANE_NAMES)
 
 
 def strip(text):

@@ -10,9 +10,12 @@
 //             2^-43 e^x, on every float |x| < 512;
 //   geometric the quick geometric deviate equals the exact one on every
 //             float U in (0, 1), for a set of P;
-//   cheng     where Cheng's quick attempt is sure, it agrees with the exact
-//             attempt (decision and W), on random uniform pairs for a set of
-//             parameters above 1 (Cheng's BB is used for no other).
+//   cheng     where Cheng's quick attempt (Cheng 1978, algorithm BB) is
+//             sure, at one, two and four lanes, it agrees with the exact
+//             attempt (decision and W), on random uniform pairs and on pairs
+//             whose exact test is nearly a tie, for a set of parameters
+//             above 1 (Cheng's BB is used for no other); every width is
+//             sure of the same attempts.
 // The reference for the bounds is vrax::math's log and exp (below 0.504 ulp),
 // so the bound checked is the stated one less 2^-52 relative.
 //
@@ -41,7 +44,10 @@
 #include "math/variant.h"
 #include "random/beta_kernel.h"
 #include "random/geometric.h"
-#include "splitmix.h"
+#include "random/uniform.h"
+#include "support/splitmix64.h"
+// The quick attempt of Cheng's BB at every width, and near ties of its test.
+#include "../../tests/math/cheng_attempts.h"
 
 namespace {
 
@@ -84,14 +90,9 @@ void in_parallel(std::uint64_t count, const std::function<void(std::uint64_t, st
 }
 
 // The checks' random stream, with uniform deviates as the generator forms
-// them.
-struct Random : vrax::math_checks::SplitMix64 {
-  // A uniform deviate as the generator forms them: k 2^-31 held as REAL,
-  // k in [1, 2^31 - 1].
-  float uniform() {
-    const std::uint64_t k = next() >> 33;
-    return static_cast<float>(static_cast<double>(k == 0 ? 1 : k) * 0x1p-31);
-  }
+// them from its state k in [1, 2^31 - 2] (deviate_of_state: never 0 or 1).
+struct Random : vrax::testing::SplitMix64 {
+  float uniform() { return vrax::detail::deviate_of_state(static_cast<std::uint32_t>(next() % 2147483646 + 1)); }
 };
 
 // --- lanes -----------------------------------------------------------------
@@ -284,34 +285,84 @@ bool check_geometric() {
   return ok;
 }
 
+// Cheng's quick attempt at every width (1, 2, and 4 with AVX2) on random
+// pairs, and on pairs whose exact test is nearly a tie (for a random U1,
+// TT the REAL nearest the test's value): where sure, the decision and W of
+// the exact attempt, and every width sure of the same attempts.
 bool check_cheng() {
+  namespace checks = vrax::cheng_checks;
   const float sets[][2] = {{2, 3}, {1.001f, 1.001f}, {1.001f, 5}, {5, 1.001f}, {1.5f, 1.5f}, {10, 20}, {100, 100}, {1000, 2}, {2, 1000}, {1e5f, 1e5f}};
   bool ok = true;
   for (const auto& s : sets) {
     const vrax::detail::ChengMethod cheng(s[0], s[1]);
-    std::atomic<std::uint64_t> bad{0}, unsure{0};
+    std::atomic<std::uint64_t> bad{0}, unsure{0}, ties{0}, tie_unsure{0}, widths_differ{0};
+    std::atomic<int> printed{0};
     in_parallel(static_cast<std::uint64_t>(g_pairs), [&](std::uint64_t first, std::uint64_t last) {
       Random r{first * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(s[0] * 7 + s[1])};
-      std::uint64_t b = 0, n = 0;
-      for (std::uint64_t i = first; i < last; ++i) {
-        const float u1 = r.uniform(), u2 = r.uniform();
-        const auto quick = cheng.quick_attempt(u1, u2);
-        if (!quick.sure) {
-          ++n;
-          continue;
+      std::uint64_t b = 0, n = 0, t = 0, tn = 0, d = 0;
+      // Four attempts at a time; a near tie is marked in `tie`.
+      float u1[4], u2[4];
+      bool tie[4];
+      int k = 0;
+      auto run = [&] {
+        checks::Outcome one[4];
+        for (int l = 0; l < 4; ++l) checks::quick_in_one_lane(cheng.setup(), &u1[l], &u2[l], &one[l]);
+        for (int l = 0; l < 4; ++l) {
+          n += !one[l].sure;
+          tn += tie[l] && !one[l].sure;
         }
-        const auto exact = cheng.exact_attempt(u1, u2);
-        const bool agree = quick.accepted == exact.accepted && (!exact.accepted || bits_of(quick.w) == bits_of(exact.w));
-        if (!agree && b < 3) std::printf("  (%g, %g): U1 = %a, U2 = %a disagree\n", s[0], s[1], u1, u2);
-        b += !agree;
+        for (const checks::Width& width : checks::kWidths) {
+          if (!checks::width_available(width)) continue;
+          checks::Outcome out[4];
+          for (int l = 0; l < 4; l += width.lanes) width.run(cheng.setup(), &u1[l], &u2[l], &out[l]);
+          for (int l = 0; l < 4; ++l) {
+            const bool wrong = checks::disagrees(out[l], cheng.exact_attempt(u1[l], u2[l]));
+            d += out[l].sure != one[l].sure;
+            if (wrong && printed++ < 3) {
+              std::printf("  (%g, %g), %d lanes: U1 = %a, U2 = %a%s: %s, not the exact decision or W\n", s[0], s[1],
+                          width.lanes, u1[l], u2[l], tie[l] ? " (near tie)" : "",
+                          out[l].accepted ? "accepted" : "rejected");
+            }
+            b += wrong;
+          }
+        }
+        k = 0;
+      };
+      for (std::uint64_t i = first; i < last; ++i) {
+        u1[k] = r.uniform();
+        u2[k] = r.uniform();
+        tie[k++] = false;
+        if (k == 4) run();
+        float u = r.uniform(), v;
+        if (checks::near_tie_u2(cheng, u, v)) {
+          u1[k] = u;
+          u2[k] = v;
+          tie[k++] = true;
+          ++t;
+          if (k == 4) run();
+        }
       }
+      while (k != 0 && k < 4) {  // the last group filled with random pairs
+        u1[k] = r.uniform();
+        u2[k] = r.uniform();
+        tie[k++] = false;
+      }
+      if (k == 4) run();
       bad += b;
       unsure += n;
+      ties += t;
+      tie_unsure += tn;
+      widths_differ += d;
     });
-    std::printf("cheng: (%g, %g), %ld random pairs: %llu disagreements, %.3g of attempts to the exact steps\n", s[0],
-                s[1], g_pairs, static_cast<unsigned long long>(bad.load()),
-                static_cast<double>(unsure.load()) / static_cast<double>(g_pairs));
-    ok = ok && bad == 0;
+    std::printf(
+        "cheng: (%g, %g), %ld random pairs and %llu near ties, widths 1, 2%s: %llu disagreements, %llu width "
+        "differences, %.3g of random attempts and %.3g of near ties to the exact steps\n",
+        s[0], s[1], g_pairs, static_cast<unsigned long long>(ties.load()),
+        checks::have_four_lanes() ? ", 4" : "", static_cast<unsigned long long>(bad.load()),
+        static_cast<unsigned long long>(widths_differ.load()),
+        static_cast<double>(unsure.load() - tie_unsure.load()) / static_cast<double>(g_pairs),
+        ties.load() ? static_cast<double>(tie_unsure.load()) / static_cast<double>(ties.load()) : 0.0);
+    ok = ok && bad == 0 && widths_differ == 0;
   }
   return ok;
 }

@@ -26,14 +26,14 @@
 #include "math/pow.h"
 #include "math/sin_cos.h"
 #include "quad_reference.h"
-#include "splitmix.h"
+#include "support/splitmix64.h"
 
 namespace {
 
 using vrax::math_checks::quad;
 
 // The checks' random stream, with doubles of any bits.
-struct Stream : vrax::math_checks::SplitMix64 {
+struct Stream : vrax::testing::SplitMix64 {
   double any_bits(std::uint64_t lo, std::uint64_t hi) {  // a double with bits in [lo, hi]
     std::uint64_t b = lo + next() % (hi - lo + 1);
     double x;

@@ -30,7 +30,7 @@
 #include "math/pow.h"
 #include "math/variant.h"
 #include "quad_reference.h"
-#include "splitmix.h"
+#include "support/splitmix64.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::uint64_t float_bits(double x) {
 }
 
 // The checks' random stream, with the parameters' and deviates' shapes.
-struct Stream : vrax::math_checks::SplitMix64 {
+struct Stream : vrax::testing::SplitMix64 {
   // A float log-uniform in [a, b].
   float log_uniform(double a, double b) { return held(std::exp(in(std::log(a), std::log(b)))); }
   // A standard normal deviate held as REAL.

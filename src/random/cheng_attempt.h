@@ -10,11 +10,6 @@
 
 #include "math/one_lane.h"
 
-// Four-lane vectors appear only in code compiled for AVX2, where their
-// passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace vrax::detail {
 
 // The constants of the tests: ln 4, and 1 + ln 5, held as REAL.
@@ -123,5 +118,3 @@ template <int N>
 }
 
 }  // namespace vrax::detail
-
-#pragma GCC diagnostic pop

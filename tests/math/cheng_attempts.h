@@ -16,11 +16,6 @@
 #include "random/beta_kernel.h"
 #include "random/cheng_attempt.h"
 
-// Four-lane vectors appear only in code compiled for AVX2, where their
-// passing between inlined functions does not depend on the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace vrax::cheng_checks {
 
 // One attempt's quick result.
@@ -121,5 +116,3 @@ inline bool near_tie_u2(const detail::ChengMethod& cheng, float u1, float& u2) {
 }
 
 }  // namespace vrax::cheng_checks
-
-#pragma GCC diagnostic pop

@@ -70,8 +70,7 @@ template <int N>
 // a where `which` is set, b elsewhere.
 template <int N>
 [[gnu::always_inline]] inline Doubles<N> chosen(Mask<N> which, Doubles<N> a, Doubles<N> b) {
-  const Bits<N> w = (Bits<N>)which;
-  return from_bits<N>((bits_of<N>(a) & w) | (bits_of<N>(b) & ~w));
+  return (Doubles<N>)(((Mask<N>)a & which) | ((Mask<N>)b & ~which));
 }
 
 // v where `use` is set, +0 elsewhere.

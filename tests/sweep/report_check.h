@@ -5,9 +5,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vrax::sweep {
+
+// The shapes of a report's records: " *** TYPE ERROR code from ROUTINE.text"
+// with TYPE one of the five types padded to eight characters, " ***" and ten
+// blanks before wrapped text, and a traceback row of a 32-character routine
+// column, two six-character integer fields and an optional
+// "    (Called internally)".
+bool is_report_header(std::string_view record);
+bool is_report_continuation(std::string_view record);
+bool is_traceback_row(std::string_view record);
 
 // Empty when `output` is well formed: after a call that returned it holds
 // only WARNING reports; after one that ended the process its last report

@@ -23,7 +23,7 @@ void sweep_sampler(const char* name, std::size_t arity, float (*draw)(const floa
     std::string text = std::string(name) + "(";
     for (std::size_t k = 0; k < arity; ++k) {
       p.push_back(kReals[d[k]]);
-      text += (k ? ", " : "") + show(p.back());
+      text.append(k ? ", " : "").append(show(p.back()));
     }
     const std::int32_t seed = static_cast<std::int32_t>(i + 1);
     return std::make_unique<CallCase>(
@@ -98,7 +98,7 @@ TEST(Sweep, CorrelatedNormalPair) {
     std::string text = "VRAXCRNORMAL(";
     for (int k = 0; k < 5; ++k) {
       p[k] = kReals[d[k]];
-      text += (k ? ", " : "") + show(p[k]);
+      text.append(k ? ", " : "").append(show(p[k]));
     }
     auto z1 = std::make_shared<GuardedArray<float>>(1);
     auto z2 = std::make_shared<GuardedArray<float>>(1);

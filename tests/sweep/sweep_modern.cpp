@@ -110,7 +110,7 @@ void sweep_fill(const char* name, std::size_t arity, int outputs,
     std::string text = std::string(name) + "(";
     for (std::size_t k = 0; k < arity; ++k) {
       p.push_back(kReals[d[k]]);
-      text += (k ? ", " : "") + show(p.back());
+      text.append(k ? ", " : "").append(show(p.back()));
     }
     return std::make_unique<FillCase>(
         text + ")", [=](vrax_stream* s, std::int64_t n, float* a, float* b) { return fill(s, n, p.data(), a, b); },
@@ -154,7 +154,7 @@ TEST(Sweep, ModernCorrelatedNormals) {
     p[(i / places) / kReals.size()] = kReals[(i / places) % kReals.size()];
     p[(i % places) / kReals.size()] = kReals[(i % places) % kReals.size()];
     std::string text = "vrax_correlated_normals(";
-    for (int k = 0; k < 5; ++k) text += (k ? ", " : "") + show(p[k]);
+    for (int k = 0; k < 5; ++k) text.append(k ? ", " : "").append(show(p[k]));
     return std::make_unique<FillCase>(
         text + ")",
         [=](vrax_stream* s, std::int64_t n, float* a, float* b) {

@@ -70,7 +70,8 @@ template <int N>
 // a where `which` is set, b elsewhere.
 template <int N>
 [[gnu::always_inline]] inline Doubles<N> chosen(Mask<N> which, Doubles<N> a, Doubles<N> b) {
-  return (Doubles<N>)(((Mask<N>)a & which) | ((Mask<N>)b & ~which));
+  const Bits<N> w = (Bits<N>)which;
+  return from_bits<N>((bits_of<N>(a) & w) | (bits_of<N>(b) & ~w));
 }
 
 // v where `use` is set, +0 elsewhere.
@@ -93,6 +94,16 @@ template <int N>
 
 // The correctly rounded square root in every lane, as std::sqrt gives.
 [[gnu::always_inline]] inline Doubles<2> square_root(Doubles<2> x) { return (Doubles<2>)_mm_sqrt_pd((__m128d)x); }
+
+// a < b ? a : b and a > b ? a : b in every lane: chosen(a < b, a, b) and
+// chosen(a > b, a, b) in one instruction each (b where either is NaN, and
+// for a zero of either sign compared with the other).
+[[gnu::always_inline]] inline Doubles<2> below_or_second(Doubles<2> a, Doubles<2> b) {
+  return (Doubles<2>)_mm_min_pd((__m128d)a, (__m128d)b);
+}
+[[gnu::always_inline]] inline Doubles<2> above_or_second(Doubles<2> a, Doubles<2> b) {
+  return (Doubles<2>)_mm_max_pd((__m128d)a, (__m128d)b);
+}
 
 // Bit j set for each lane j whose mask is set.
 [[gnu::always_inline]] inline int lane_bits(Mask<2> m) { return _mm_movemask_pd((__m128d)m); }

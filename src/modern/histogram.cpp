@@ -28,6 +28,8 @@ constexpr std::int32_t kOpenEnds = 1;
 
 using Vec = math::lanes::Doubles<2>;
 using Mask = math::lanes::Mask<2>;
+using math::lanes::above_or_second;
+using math::lanes::below_or_second;
 using math::lanes::chosen;
 using math::lanes::kept;
 using math::lanes::splat;
@@ -51,13 +53,13 @@ class Classes {
     // D) becomes 0.
     const Vec d = x - splat<2>(lo_);
     Vec t = d * splat<2>(per_w_);
-    t = chosen<2>(t > zero, t, zero);
-    t = chosen<2>(t < top, t, top);
+    t = above_or_second(t, zero);
+    t = below_or_second(t, top);
     // floor(t) + 1 (t below 2^31): t rounded to an integer by adding 2^52,
     // less 1 where that rounded up.
     Vec m = (t + two52) - two52;
     m = m - kept<2>(one, m > t) + one;
-    m = chosen<2>(m < top, m, top);
+    m = below_or_second(m, top);
     const Mask holds = ((m == one) | ((m - one) * w < d)) & ((m == top) | (d <= m * w));
     if ((holds[0] & holds[1]) == 0) [[unlikely]] {
       for (int lane = 0; lane < 2; ++lane)

@@ -67,6 +67,10 @@ constexpr std::uint32_t kLeastForRadix = 4096;
 // equal values, positions [first, end) from 0; returns the tie sum.  Keys
 // are made in index order, and the radix sort is stable, so both sorts give
 // equal values in index order.
+// ties += t^3 - t, for a group of t > 1 equal values.  Out of line: most
+// groups are single values, and the loop over them keeps its registers.
+[[gnu::noinline]] void add_ties(UInt128& ties, std::uint64_t t) { ties += math::product(t * t - 1, t); }
+
 template <class Ranks, class Group>
 UInt128 rank_groups(typename Ranks::Key* k, typename Ranks::Key* scratch, std::uint32_t* counts,
                     std::uint32_t m, typename Ranks::Key*& sorted, Group&& group) {
@@ -85,7 +89,8 @@ UInt128 rank_groups(typename Ranks::Key* k, typename Ranks::Key* scratch, std::u
     // Positions first + 1 .. end (from 1) share the midrank (first + 1 + end)/2.
     group(first, end, static_cast<std::uint64_t>(first) + 1 + end);
     const std::uint64_t t = end - first;
-    if (t > 1) ties += math::product(t * t - 1, t);
+    if (t > 1) [[unlikely]]
+      add_ties(ties, t);
     first = end;
   }
   return ties;

@@ -84,6 +84,24 @@ std::vector<double> lane_arguments() {
   return x;
 }
 
+// The one-instruction selections are chosen(a < b, a, b) and
+// chosen(a > b, a, b) bit for bit, NaN and zeros of both signs included.
+TEST(Lanes, BelowAndAboveOrSecondAreTheirSelections) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 0x1p-1074, -0x1p-1074, 2.5, inf, -inf, nan, -nan};
+  for (const double a : values)
+    for (const double b : values) {
+      const lanes::Doubles<2> va = {a, b}, vb = {b, a};
+      const lanes::Doubles<2> below = lanes::below_or_second(va, vb), above = lanes::above_or_second(va, vb);
+      const lanes::Doubles<2> want_below = lanes::chosen<2>(va < vb, va, vb);
+      const lanes::Doubles<2> want_above = lanes::chosen<2>(va > vb, va, vb);
+      for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(bits(below[j]), bits(want_below[j])) << a << " " << b << " lane " << j;
+        EXPECT_EQ(bits(above[j]), bits(want_above[j])) << a << " " << b << " lane " << j;
+      }
+    }
+}
+
 TEST(Lanes, LogAndExpHaveTheScalarBitsInBothVariants) {
   const std::vector<double> x = lane_arguments();
   const bool four = have_four_lanes();

@@ -1,6 +1,7 @@
-// Bit access of IEEE doubles, and the operations that work on their bits
+// Bit access of IEEE doubles, the operations that work on their bits
 // directly (masking, truncation to a 32-bit integer) without a round trip
-// through an integer register.
+// through an integer register, and the conversions of 64-bit integers to the
+// nearest double.
 #pragma once
 
 #include <bit>
@@ -47,5 +48,37 @@ inline double or_bits(double x, std::uint64_t mask) {
   return x > -2147483649.0 && x < 2147483648.0 ? static_cast<std::int32_t>(x) : INT32_MIN;
 #endif
 }
+
+// The double nearest to x (ties to even), whatever the x87 precision
+// control.  x86-64 converts in SSE2 (cvtsi2sd with a 64-bit operand), but the
+// 32-bit x86 instruction set has no SSE2 conversion of a 64-bit integer, and
+// GCC converts there with the x87 unit: fild, then for an unsigned value of
+// 2^63 or more an fadd of 2^64, which the precision control rounds (to 24
+// bits under a host that set single precision).  There the value is split
+// into 32-bit halves, x = hi 2^32 + lo, each converted exactly (a double
+// holds every integer below 2^53) and combined with one addition:
+//   double(hi) 2^32 is exact (a power-of-two scaling of a value below 2^32
+//   in magnitude, far from overflow and underflow), double(lo) is exact, and
+//   so the one IEEE addition of the two exact parts returns their exact sum,
+//   x, rounded once to nearest: the correctly rounded double of x.
+// lo, an unsigned 32-bit value, cannot go through cvtsi2sd (which takes a
+// signed int32): its bits are placed in the fraction of 2^52, which gives
+// 2^52 + lo exactly, and 2^52 subtracted exactly.
+#if defined(__i386__) && defined(__SSE2__)
+namespace detail {
+inline double exact_double_of_uint32(std::uint32_t u) { return from_bits(0x4330000000000000ULL | u) - 0x1p52; }
+}  // namespace detail
+inline double double_of_uint64(std::uint64_t x) {
+  const double hi = detail::exact_double_of_uint32(static_cast<std::uint32_t>(x >> 32));
+  return hi * 0x1p32 + detail::exact_double_of_uint32(static_cast<std::uint32_t>(x));
+}
+inline double double_of_int64(std::int64_t x) {
+  const double hi = static_cast<double>(static_cast<std::int32_t>(x >> 32));  // cvtsi2sd: exact
+  return hi * 0x1p32 + detail::exact_double_of_uint32(static_cast<std::uint32_t>(x));
+}
+#else
+inline double double_of_uint64(std::uint64_t x) { return static_cast<double>(x); }
+inline double double_of_int64(std::int64_t x) { return static_cast<double>(x); }
+#endif
 
 }  // namespace vrax::math

@@ -91,7 +91,7 @@ bool exact_integer_power(double x, int n, double& result) {
   // stay within the exponent range.
   const long long s = scale + drop;
   const int s1 = static_cast<int>(s / 2), s2 = static_cast<int>(s - s / 2);
-  result = static_cast<double>(power) * power_of_two(s1) * power_of_two(s2);
+  result = double_of_uint64(power) * power_of_two(s1) * power_of_two(s2);
   return true;
 }
 

@@ -111,7 +111,7 @@ std::uint32_t bits_at(const std::uint32_t* w, int count, int pos) {
     const int low = high - 52;
     const std::uint64_t v = (static_cast<std::uint64_t>(bits_at(f, kFractionWords, low + 32) & 0x1FFFFFU) << 32) |
                             bits_at(f, kFractionWords, low);
-    return static_cast<double>(v) * power_of_two(low - 32 * kFractionWords);
+    return double_of_uint64(v) * power_of_two(low - 32 * kFractionWords);
   };
   const double c1 = chunk(top), c2 = chunk(top - 53);
   // t = (c1 + c2) pi/256.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/double_bits.h"
+
 namespace vrax::math {
 
 // Non-negative integers below 2^128.
@@ -29,13 +31,13 @@ struct UInt128 {
   friend bool operator==(const UInt128& a, const UInt128& b) = default;
   // The nearest double (ties to even).
   double to_double() const {
-    if (hi == 0) return static_cast<double>(lo);
+    if (hi == 0) return double_of_uint64(lo);
     // The leading 64 bits, with a bit of its own below the 53 kept for all
     // that is cut off, so that no tie is made where there is none.
     const int below = 64 - std::countl_zero(hi);
     const std::uint64_t top = below == 64 ? hi : (hi << (64 - below)) | (lo >> below);
     const bool rest = below == 64 ? lo != 0 : (lo << (64 - below)) != 0;
-    return std::ldexp(static_cast<double>(top | (rest ? 1u : 0u)), below);
+    return std::ldexp(double_of_uint64(top | (rest ? 1u : 0u)), below);
   }
 };
 

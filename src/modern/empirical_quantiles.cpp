@@ -24,6 +24,7 @@
 #include <cstring>
 #include <limits>
 
+#include "math/double_bits.h"
 #include "modern/entry.h"
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
@@ -82,10 +83,10 @@ struct Position {
 };
 
 Position position_of(double p, std::int64_t m) {
-  const double at = p * static_cast<double>(m + 1);
+  const double at = p * math::double_of_int64(m + 1);
   const double j = std::floor(at * (1.0 + kEps));
   const double frac = at - j;
-  if (j >= static_cast<double>(m)) return {m, false, 0.0};
+  if (j >= math::double_of_int64(m)) return {m, false, 0.0};
   const auto jj = static_cast<std::int64_t>(j);
   if (std::fabs(frac) <= kEps * j) return {jj, false, 0.0};
   if (jj == 0) return {1, false, 0.0};

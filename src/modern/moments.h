@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "math/double_bits.h"
 #include "math/exact_arithmetic.h"
 #include "math/lanes.h"
 
@@ -213,7 +214,7 @@ Moments of(const Column<T>& c) {
     std::frexp(largest, &r.e);
     r.e = std::clamp(r.e, -1000, 1000);
   }
-  const double scale = std::ldexp(1.0, -r.e), n = static_cast<double>(r.n);
+  const double scale = std::ldexp(1.0, -r.e), n = math::double_of_int64(r.n);
   // A sum beyond the double range is formed again in the units of 2^e.
   const double sum = std::isfinite(p.sum.hi) || !std::isfinite(largest)
                          ? std::ldexp(p.sum.value(), -r.e)

@@ -28,6 +28,7 @@
 #include "errors/errors.h"
 #include "errors/message_format.h"
 #include "errors/report_capture.h"
+#include "math/double_bits.h"
 #include "modern/entry.h"
 #include "math/exact_arithmetic.h"
 #include "math/lanes.h"
@@ -64,7 +65,7 @@ double excess_kurtosis(double n, double m4, double m2) {
 
 // Rows 1 to 8 and 10 from the moments; the others NaN until the final stage.
 void fill_rows(const moments::Moments& m, double* s) {
-  const double n = static_cast<double>(m.n);
+  const double n = math::double_of_int64(m.n);
   for (int row = 0; row < kRowCount; ++row) s[row] = kNaN;
   s[kMean] = m.mean;
   s[kMinimum] = m.min;
@@ -186,7 +187,7 @@ std::int32_t statistics_into(const Reduction& r, std::int64_t nrow, std::int32_t
     count = m.n;
   }
 
-  FinalStage stage(nvar, static_cast<double>(count), confidence, stat);
+  FinalStage stage(nvar, math::double_of_int64(count), confidence, stat);
   ReportCapture capture;
   try {
     detail::as_u2sta([&] { stage.run(); });

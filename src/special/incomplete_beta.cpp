@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/double_bits.h"
 #include "math/log.h"
 #include "math/exp.h"
 #include "math/log1p.h"
@@ -58,7 +59,7 @@ double continued_fraction(double a, double b, double x, bool& converged) {
   const std::int64_t limit = iteration_limit(a, b);
   converged = true;
   for (std::int64_t m = 1; m <= limit; ++m) {
-    const double md = static_cast<double>(m), m2 = 2.0 * md;
+    const double md = math::double_of_int64(m), m2 = 2.0 * md;
     // Even step.
     double ak = md * (b - md) * x / ((am1 + m2) * (a + m2));
     d = 1.0 / away_from_zero(1.0 + ak * d);

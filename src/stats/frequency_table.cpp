@@ -12,6 +12,7 @@
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "math/double_bits.h"
 
 namespace vrax {
 
@@ -62,9 +63,9 @@ void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, 
     // (J - 1) W < D; the first class that does is D's.  The first test
     // turns true from some J on and the second holds up to some J, so a J
     // passing both whose predecessor fails the first test is the first.
-    auto within_tolerance = [&](std::int64_t j) { return d - static_cast<double>(j) * wd <= tol; };
+    auto within_tolerance = [&](std::int64_t j) { return d - math::double_of_int64(j) * wd <= tol; };
     auto holds = [&](std::int64_t j) {
-      return within_tolerance(j) && (j == 1 || static_cast<double>(j - 1) * wd < d);
+      return within_tolerance(j) && (j == 1 || math::double_of_int64(j - 1) * wd < d);
     };
     auto is_first = [&](std::int32_t j) { return holds(j) && (j == 1 || !within_tolerance(j - 1)); };
     std::int32_t j = estimated_class((d - tol) * per_width, k - 1);
@@ -75,7 +76,7 @@ void count_over_sample_range(std::int32_t nobs, const float* x, std::int32_t k, 
     tally[j - 1] += 1.0f;
   }
   for (std::int32_t j = 1; j <= k; ++j)
-    div[j - 1] = held((static_cast<double>(j - 1) + 0.5) * wd + x_min);
+    div[j - 1] = held((math::double_of_int64(j - 1) + 0.5) * wd + x_min);
 }
 
 void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, float xlo, float xhi,
@@ -93,14 +94,14 @@ void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, flo
       // Middle class J holds (J - 2) W < D <= (J - 1) W; the classes are
       // disjoint, so the first that holds is D's.
       auto holds = [&](std::int64_t j) {
-        return static_cast<double>(j - 2) * wd < d && d <= static_cast<double>(j - 1) * wd;
+        return math::double_of_int64(j - 2) * wd < d && d <= math::double_of_int64(j - 1) * wd;
       };
       j = estimated_class(d * per_width, k - 2) + 1;
       if (j == 1 || !holds(j)) {
         // D an exact multiple of W, or beyond the estimate's reach.  W is
         // rounded, so (K - 2) W may fall short of XHI - XLO; an observation
         // above it still belongs to the last middle class.
-        auto at_or_below = [&](std::int64_t m) { return d <= static_cast<double>(m) * wd; };
+        auto at_or_below = [&](std::int64_t m) { return d <= math::double_of_int64(m) * wd; };
         j = first_true(1, k - 2, at_or_below) + 1;
         if (j == k || !holds(j)) j = k - 1;
       }
@@ -109,7 +110,7 @@ void count_with_open_ends(std::int32_t nobs, const float* x, std::int32_t k, flo
   }
   div[0] = held(xlo + wd * -0.5);
   for (std::int32_t j = 2; j <= k - 1; ++j)
-    div[j - 1] = held((static_cast<double>(j - 2) + 0.5) * wd + xlo);
+    div[j - 1] = held((math::double_of_int64(j - 2) + 0.5) * wd + xlo);
   div[k - 1] = held(xhi + 0.5 * wd);
 }
 

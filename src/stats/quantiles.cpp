@@ -13,6 +13,7 @@
 #include "errors/errors.h"
 #include "errors/machine.h"
 #include "errors/storage_failure.h"
+#include "math/double_bits.h"
 #include "platform/work_array.h"
 #include "stats/sort_permutation.h"
 
@@ -47,13 +48,13 @@ OrderCheck check_order(std::int32_t nobs, const float* x) {
 // q * m rounded once to the nearest REAL, for 0 < q < 1 and 2 <= m <= 2^31.
 float nearest_real_product(float q, std::int64_t m) {
   // Below 2^29 the double product of a 24-bit and a 29-bit integer is exact.
-  if (m < (std::int64_t{1} << 29)) return held(static_cast<double>(q) * static_cast<double>(m));
+  if (m < (std::int64_t{1} << 29)) return held(static_cast<double>(q) * math::double_of_int64(m));
   // Otherwise as an exact integer product of at most 55 bits; the result is
   // then at least 2^-120, so the scaling by a power of two is exact.
   int exponent = 0;
   const float mantissa = std::frexp(q, &exponent);
   const auto digits = static_cast<std::int64_t>(std::ldexp(mantissa, 24));
-  return std::ldexp(held(digits * m), exponent - 24);
+  return std::ldexp(held(math::double_of_int64(digits * m)), exponent - 24);
 }
 
 // The order statistics that the quantile for one proportion reads: S(lower)
@@ -71,10 +72,10 @@ Position position_of(float qprop, std::int32_t ngood, bool strict) {
   const float p = nearest_real_product(qprop, std::int64_t{ngood} + 1);
   // P (1 + eps) is exact in double; a P just below an integer counts as it.
   const auto j = static_cast<std::int64_t>(std::floor(static_cast<double>(p) * (1.0 + eps)));
-  const double frac = static_cast<double>(p) - static_cast<double>(j);
+  const double frac = static_cast<double>(p) - math::double_of_int64(j);
   if (j >= ngood) return {ngood, ngood, 0.0};
   const auto jj = static_cast<std::int32_t>(j);
-  const double bound = eps * static_cast<double>(j);
+  const double bound = eps * math::double_of_int64(j);
   if (strict ? std::fabs(frac) < bound : std::fabs(frac) <= bound) return {jj, jj, 0.0};
   if (jj == 0) return {1, 1, 0.0};  // P < 1: the smallest value
   return {jj, jj + 1, frac};

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/real.h"
+#include "math/double_bits.h"
 #include "special/incomplete_beta.h"
 
 namespace vrax {
@@ -38,15 +39,15 @@ void midrnk(std::int32_t N, float* W, float& S) {
   std::int64_t j = 1;
   while (j < N) {
     if (W[j] != W[j - 1]) {
-      W[j - 1] = held(j);
+      W[j - 1] = held(math::double_of_int64(j));
       ++j;
       continue;
     }
     std::int64_t end = j + 1;  // the first index after J with another value, or N + 1
     while (end <= N && W[end - 1] == W[j - 1]) ++end;
-    const float rank = held(0.5 * double(j + end - 1));
+    const float rank = held(0.5 * math::double_of_int64(j + end - 1));
     for (std::int64_t i = j; i < end; ++i) W[i - 1] = rank;
-    const double g = static_cast<double>(end - j);
+    const double g = math::double_of_int64(end - j);
     sum += (g * g - 1.0) * g;
     j = end;
   }

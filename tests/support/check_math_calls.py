@@ -26,9 +26,10 @@ _NAMES = "|".join(sorted(ELEMENTARY, key=len, reverse=True))
 _CALL = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)[fl]?)\s*\(" % _NAMES)
 _MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
 # The exact operations (math/exact_arithmetic.h, math/uint128.h,
-# math/double_bits.h): nothing to bound at their call sites.
+# math/double_bits.h) and the conversions of 64-bit integers to the nearest
+# double, rounded as a cast is: nothing to bound at their call sites.
 EXACT = set(("fast_two_sum two_sum split two_product head product bits_of from_bits high_word power_of_two "
-             "and_bits or_bits truncated_to_int32").split())
+             "and_bits or_bits truncated_to_int32 double_of_int64 double_of_uint64").split())
 # The lane versions (math/*_lanes.h, math/quick_lanes.h), called as
 # lanes::log<N>(...) or lanes::quick_log_of_normal<N>(...).
 _LANE_NAMES = "quick_log_of_normal|quick_exp_of_small|" + _NAMES

@@ -144,7 +144,7 @@ def main():
          "Generator.beta(2, 3)", lambda: rng.beta(2, 3, n), 0.7, ""),
         ("Stream.triangular", n, lambda: s.triangular(40, 55, 90, size=n),
          "Generator.triangular", lambda: rng.triangular(40, 55, 90, n), None, ""),
-        ("Stream.lognormal", n, lambda: s.lognormal(45, 9, size=n),
+        ("Stream.lognormal", n, lambda: s.lognormal(mean=45, sd=9, size=n),
          "Generator.lognormal", lambda: rng.lognormal(3.8, 0.2, n), None, ""),
         ("Stream.geometric(0.1)", n, lambda: s.geometric(0.1, size=n),
          "Generator.geometric", lambda: rng.geometric(0.1, n), None, ""),

@@ -381,8 +381,9 @@ struct FillKind {
   bool pair, integers;
   bool one_uniform;  // one uniform per deviate
   std::int32_t (*fill)(vrax_stream*, std::int64_t, const float* p, void* a, void* b);
-  // 1 where the export rejects p, 0 where it accepts it, -1 where this test
-  // does not tell.
+  // 1 where the fill rejects p (as its export does, or by the fill's own
+  // check of the triangle's limits and mode), 0 where it accepts it, -1
+  // where this test does not tell.
   int (*rejects)(const float* p);
   // Whether a deviate is of the documented kind.
   bool (*sound)(const float* p, double v);
@@ -409,7 +410,7 @@ const FillKind kFills[] = {
      [](vrax_stream* s, std::int64_t n, const float* p, void* a, void*) {
        return vrax_triangular(s, n, p[0], p[1], p[2], static_cast<float*>(a));
      },
-     [](const float*) { return 0; },
+     [](const float* p) { return p[0] <= p[1] && p[1] <= p[2] ? 0 : 1; },
      [](const float* p, double v) {
        return !(finite(p, 3) && p[0] < p[2] && p[0] <= p[1] && p[1] <= p[2]) || inside(v, p[0], p[2]);
      },
@@ -678,8 +679,10 @@ std::string histogram(Run& r, Bytes& in) {
   const bool missing = std::any_of(xv.begin(), xv.end(), [](T v) { return std::isnan(v); });
   r.expect(routine, status,
            !valid_count(n) ? VRAX_ECOUNT
-           : x.get() == nullptr || !(hi > lo) || k < 3 || missing || counts.get() == nullptr ? VRAX_EARG
-                                                                                               : VRAX_OK);
+           : x.get() == nullptr || !(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi) || k < 3 || missing ||
+                   counts.get() == nullptr
+               ? VRAX_EARG
+               : VRAX_OK);
   check(x.holds(xv), "vrax_histogram changed x", routine);
   if (status != VRAX_OK) {
     check(counts.unwritten(), "a refused call wrote counts", routine);

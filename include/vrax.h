@@ -92,6 +92,7 @@ VRAX_API int32_t VRAX_CALL vrax_stream_jump(vrax_stream *s, int64_t k);
    seed.  0 <= n <= 2147483647 (else VRAX_ECOUNT); with n = 0 the
    parameters are checked, nothing is written and the arrays may be null. */
 VRAX_API int32_t VRAX_CALL vrax_uniform(vrax_stream *s, int64_t n, float a, float b, float *out);
+/* a <= c <= b, else VRAX_EARG (a check that VRAXTRIANG does not make). */
 VRAX_API int32_t VRAX_CALL vrax_triangular(vrax_stream *s, int64_t n, float a, float c, float b,
                                            float *out);
 VRAX_API int32_t VRAX_CALL vrax_normal(vrax_stream *s, int64_t n, float mean, float sd, float *out);
@@ -117,7 +118,9 @@ VRAX_API int32_t VRAX_CALL vrax_statistics(int64_t nrow, int32_t nvar, const flo
 VRAX_API int32_t VRAX_CALL vrax_statistics_f64(int64_t nrow, int32_t nvar, const double *x,
                                                int64_t ldx, double confidence, double *stat);
 /* k classes including the two open ones, as VRAXHIST: x <= lo, k - 2 equal
-   classes open on the left, x > hi.  Exact counts. */
+   classes open on the left, x > hi.  Exact counts.  lo and hi finite, else
+   VRAX_EARG; any finite lo < hi is classified, also where hi - lo
+   overflows. */
 VRAX_API int32_t VRAX_CALL vrax_histogram(int64_t n, const float *x, int32_t k, float lo, float hi,
                                           int64_t *counts);
 VRAX_API int32_t VRAX_CALL vrax_histogram_f64(int64_t n, const double *x, int32_t k, double lo,

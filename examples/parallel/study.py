@@ -55,7 +55,7 @@ def simulate_block(stream, n):
     productivity = (F64(F32(0.7)) + F64(F32(0.5)) * stream.beta(5, 2, size=n).astype(F64)
                     ).astype(F32)
     crew = stream.normal(4200, 300, size=n)
-    price = stream.lognormal(45, 9, size=n)
+    price = stream.lognormal(mean=45, sd=9, size=n)
     equipment = stream.uniform(30000, 45000, size=n)
     rate_a, rate_b = stream.correlated_normals(1.10, 0.04, 0.86, 0.03, 0.65, size=n)
     risk = stream.yes_no(0.2, size=n)

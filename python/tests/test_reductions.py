@@ -54,7 +54,7 @@ class Statistics(unittest.TestCase):
 
     def test_fields_and_the_fifteen_rows(self):
         x = RNG.normal(size=(500, 3)) * [1, 10, 100]
-        r = vraxdll.statistics(x, confidence=90)
+        r = vraxdll.statistics(x, confidence=0.9)
         table = np.asarray(r)
         self.assertEqual((table.shape, table.dtype), ((15, 3), np.float64))
         rows = [r.mean, r.variance, r.sd, r.skewness, r.kurtosis, r.min, r.max, r.range, r.cv,
@@ -64,9 +64,9 @@ class Statistics(unittest.TestCase):
             np.testing.assert_array_equal(r[i], row)
         self.assertTrue(np.all(np.isnan(table[14])))
         self.assertEqual(r.count.dtype, np.int64)
-        self.assertEqual(r.confidence, 90.0)
+        self.assertEqual(r.confidence, 0.9)
         for j in range(3):  # each column is the statistics of that variable alone
-            np.testing.assert_array_equal(table[:, j], np.asarray(vraxdll.statistics(x[:, j], 90)))
+            np.testing.assert_array_equal(table[:, j], np.asarray(vraxdll.statistics(x[:, j], 0.9)))
         one = vraxdll.statistics(x[:, 0])
         self.assertIsInstance(one.mean, float)
         self.assertIsInstance(one.count, int)
@@ -77,8 +77,27 @@ class Statistics(unittest.TestCase):
         r = vraxdll.statistics([[1, 10], [np.nan, 20], [3, 30]])
         np.testing.assert_array_equal(r.mean, [2, 20])
         np.testing.assert_array_equal(r.count, [2, 2])
-        off = vraxdll.statistics([1.0, 2.0, 4.0], confidence=0)
+        off = vraxdll.statistics([1.0, 2.0, 4.0], confidence=None)
         self.assertTrue(all(np.isnan(off.mean_limits + off.variance_limits)))
+        self.assertIsNone(off.confidence)
+
+    def test_confidence_is_a_fraction(self):
+        x = RNG.normal(size=200)
+        for level in (0.5, 0.95, 0.999):  # scipy's t interval at the same level
+            with self.subTest(level=level):
+                r = vraxdll.statistics(x, confidence=level)
+                self.assertEqual(r.confidence, level)
+                np.testing.assert_allclose(
+                    r.mean_limits, sps.t.interval(level, x.size - 1, loc=x.mean(), scale=sps.sem(x)),
+                    rtol=1e-5)
+        for level, message in [(95, "give confidence=0.95"), (99.9, "give confidence=0.999"),
+                               (1, "give confidence=0.01"), (0, "0 < confidence < 1"),
+                               (-0.5, "0 < confidence < 1"), (100, "None for no limits"),
+                               (float("nan"), "0 < confidence < 1")]:
+            with self.subTest(level=level):
+                with self.assertRaises(ValueError) as raised:
+                    vraxdll.statistics(x, confidence=level)
+                self.assertIn(message, str(raised.exception))
 
     def test_warnings_carry_the_library_text(self):
         for name, x in [("constant", np.full(100, 3.0)), ("one value", [5.0])]:
@@ -164,6 +183,21 @@ class Histogram(unittest.TestCase):
         np.testing.assert_array_equal(counts[1:-1], inner)
         self.assertEqual((counts[0], counts[-1]), ((x <= 0).sum(), (x > 10).sum()))
         np.testing.assert_allclose(marks, np.arange(-0.5, 11))
+
+    def test_limits_must_be_finite_and_may_be_huge(self):
+        for low, high in [(-np.inf, np.inf), (0, np.inf), (-np.inf, 0)]:
+            with self.subTest(low=low, high=high):
+                with self.assertRaises(ValueError) as raised:
+                    vraxdll.histogram([1.0, 2.0], low, high, 10)
+                self.assertIn("must be finite", str(raised.exception))
+        # hi - lo overflows: one value in each middle class, finite marks
+        # inside the limits, infinite ones beyond, and no warning.
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            marks, counts = vraxdll.histogram([-1e308, 0, 1e308], -1.7e308, 1.7e308, 5)
+        self.assertEqual(counts.tolist(), [0, 1, 1, 1, 0])
+        np.testing.assert_allclose(marks[1:-1], [-1.7e308 / 3 * 2, 0, 1.7e308 / 3 * 2], atol=1e294)
+        self.assertEqual((marks[0], marks[-1]), (-np.inf, np.inf))
 
 
 class Sort(unittest.TestCase):

@@ -34,6 +34,14 @@ def bits(values):
     return array.view(np.int32) if array.dtype == np.float32 else array
 
 
+def draw(stream, name, params, **options):
+    """One call of the sampler `name`; lognormal takes its parameters by
+    keyword only."""
+    if name == "lognormal":
+        return stream.lognormal(mean=params[0], sd=params[1], **options)
+    return getattr(stream, name)(*params, **options)
+
+
 def export_calls(name, params, seed, n):
     """n calls of the export from `seed`, and the seed afterwards."""
     with warnings.catch_warnings():
@@ -51,7 +59,7 @@ class DrawsEqualTheExports(unittest.TestCase):
                 with self.subTest(name, params=params, seed=seed):
                     expected, after = export_calls(name, params, seed, 300)
                     stream = vraxdll.Stream(seed)
-                    got = getattr(stream, name)(*params, size=300)
+                    got = draw(stream, name, params, size=300)
                     if name == "correlated_normals":
                         expected = np.array(expected, dtype=np.float32)
                         np.testing.assert_array_equal(bits(got[0]), bits(expected[:, 0]))
@@ -66,7 +74,7 @@ class DrawsEqualTheExports(unittest.TestCase):
             with self.subTest(name, params=params):
                 expected, after = export_calls(name, params, 777, 5)
                 stream = vraxdll.Stream(777)
-                got = [getattr(stream, name)(*params) for _ in range(5)]
+                got = [draw(stream, name, params) for _ in range(5)]
                 self.assertEqual(got, [tuple(v) if isinstance(v, tuple) else v for v in expected])
                 kind = tuple if name == "correlated_normals" else (
                     int if name in ("geometric", "yes_no") else float)
@@ -106,7 +114,22 @@ class BadArguments(unittest.TestCase):
         ("NaN parameter", lambda s: s.uniform(np.nan, 1, size=3), ValueError, "a = NaN"),
         ("NaN scalar draw", lambda s: s.normal(0, float("nan")), ValueError, "sd = NaN"),
         ("int too large", lambda s: s.uniform(0, 10**400), ValueError, "beyond the range"),
-        ("zero lognormal sd", lambda s: s.lognormal(5, 0), ValueError, "TERMINAL ERROR 2 from RNLNL"),
+        ("zero lognormal sd", lambda s: s.lognormal(mean=5, sd=0), ValueError,
+         "TERMINAL ERROR 2 from RNLNL"),
+        # numpy's lognormal(mean, sigma) is of the logarithm: positional
+        # arguments are refused, with the difference named.
+        ("positional lognormal", lambda s: s.lognormal(3.8, 0.2), TypeError,
+         "numpy's lognormal(mean, sigma) takes the mean and sigma of their logarithm"),
+        ("positional lognormal with size", lambda s: s.lognormal(3.8, 0.2, 10), TypeError,
+         "lognormal(mean=..., sd=..., size=...)"),
+        ("lognormal without sd", lambda s: s.lognormal(mean=3.8, size=3), TypeError,
+         "keyword arguments only"),
+        ("triangular limits reversed", lambda s: s.triangular(90, 55, 40, size=3), ValueError,
+         "must satisfy a <= c <= b"),
+        ("triangular mode below", lambda s: s.triangular(40, 39.5, 90), ValueError,
+         "from vrax_triangular"),
+        ("triangular mode above", lambda s: s.triangular(40, 91, 90, size=0), ValueError,
+         "from vrax_triangular"),
         ("certain yes/no", lambda s: s.yes_no(1.0, size=10), ValueError, "from RNBIN"),
         ("geometric p = 0", lambda s: s.geometric(0), ValueError, "from RNGEO"),
         ("beta p = 0", lambda s: s.beta(0, 2), ValueError, "from RNBET"),

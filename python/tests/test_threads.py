@@ -15,7 +15,7 @@ def study(seed, n=60_000):
     """Draws and reductions of one thread, as a tuple of arrays."""
     s = vraxdll.Stream(seed)
     x = s.normal(10, 2, size=n)
-    y = x + s.lognormal(3, 1, size=n)
+    y = x + s.lognormal(mean=3, sd=1, size=n)
     z1, z2 = s.correlated_normals(0, 1, 5, 2, 0.7, size=n // 2)
     flags = s.yes_no(0.3, size=n)
     days = s.triangular(40, 55, 90, size=(n // 3, 3))

@@ -16,6 +16,7 @@ variable, too few values) are :class:`vraxdll.LibraryWarning`.
 from __future__ import annotations
 
 import ctypes
+import math
 import operator
 from typing import Any, Optional, Tuple, Union
 
@@ -108,16 +109,17 @@ class StatisticsResult:
     count : int or numpy.ndarray
         The values used (rows without NaN).
     mean_limits, variance_limits : tuple
-        The lower and upper confidence limits, NaN for ``confidence <= 0``.
-    confidence : float
-        The confidence level of the limits, in percent.
+        The lower and upper confidence limits, NaN for ``confidence=None``.
+    confidence : float or None
+        The confidence level of the limits as a fraction (0.95 for 95 %),
+        None for no limits.
     """
 
     __slots__ = ("_table", "confidence", "mean", "variance", "sd", "skewness", "kurtosis",
                  "min", "max", "range", "cv", "count", "mean_limits", "variance_limits")
     _FIELDS = ("mean", "variance", "sd", "skewness", "kurtosis", "min", "max", "range", "cv")
 
-    def __init__(self, table: np.ndarray, confidence: float) -> None:
+    def __init__(self, table: np.ndarray, confidence: Optional[float]) -> None:
         self._table = table
         self.confidence = confidence
         rows = [float(v) for v in table] if table.ndim == 1 else list(table)
@@ -145,7 +147,19 @@ class StatisticsResult:
         return f"StatisticsResult({fields}, confidence={self.confidence!r})"
 
 
-def statistics(x: ArrayLike, confidence: float = 95.0) -> StatisticsResult:
+def _fraction(confidence: Any) -> float:
+    """A confidence level, 0 < confidence < 1; a level in percent is
+    refused with the fraction it means."""
+    level = _real(confidence, "confidence")
+    if 0.0 < level < 1.0:
+        return level
+    hint = (f"; for {level:g} % give confidence={level / 100:g}" if 1.0 <= level < 100.0
+            else "")
+    raise ValueError(f"confidence = {confidence!r}: the confidence level is a fraction, "
+                     f"0 < confidence < 1 (None for no limits){hint}")
+
+
+def statistics(x: ArrayLike, confidence: Optional[float] = 0.95) -> StatisticsResult:
     """Univariate statistics with confidence limits.
 
     Parameters
@@ -153,10 +167,11 @@ def statistics(x: ArrayLike, confidence: float = 95.0) -> StatisticsResult:
     x : array_like
         1-D data, or 2-D data with one row per observation and one column
         per variable.  A row with a NaN in any variable is left out.
-    confidence : float, optional
-        The confidence level of the limits of the mean and the variance, in
-        percent: 0 < confidence < 100; ``confidence <= 0`` leaves the limits
-        NaN.
+    confidence : float or None, optional
+        The confidence level of the limits of the mean and the variance, as
+        a fraction, 0 < confidence < 1 (0.95 for 95 %, as scipy's
+        ``confidence``; the C interface's ``vrax_statistics`` takes percent);
+        None leaves the limits NaN.
 
     Returns
     -------
@@ -168,7 +183,7 @@ def statistics(x: ArrayLike, confidence: float = 95.0) -> StatisticsResult:
     ------
     ValueError
         No rows or no columns, data of more than two dimensions, a
-        confidence of 100 or more.
+        confidence that is not a fraction between 0 and 1.
     TypeError
         Data that are not real numbers.
 
@@ -195,10 +210,10 @@ def statistics(x: ArrayLike, confidence: float = 95.0) -> StatisticsResult:
         table = np.empty((nvar, 15)).T  # column j at 15 * j
     else:
         raise ValueError(f"x must have one or two dimensions, not shape {array.shape}")
-    level = _real(confidence, "confidence")
+    level = None if confidence is None else _fraction(confidence)
     function = _statistics[0] if _is_single(data) else _statistics[1]
     status = function(nrow, _int(nvar, "the number of variables", 32), data.ctypes.data,
-                      max(nrow, 1), level, table.ctypes.data)
+                      max(nrow, 1), 0.0 if level is None else 100.0 * level, table.ctypes.data)
     if status:
         _raise(status)
     _warn()
@@ -257,8 +272,8 @@ def histogram(x: ArrayLike, low: float, high: float,
     x : array_like
         1-D data.
     low, high : float
-        The limits of the inner classes, ``low < high`` (for float32 data
-        rounded to single precision, as the classes are).
+        The limits of the inner classes, finite and ``low < high`` (for
+        float32 data rounded to single precision, as the classes are).
     classes : int
         The number of classes, both open ones included (at least 3).
 
@@ -266,19 +281,23 @@ def histogram(x: ArrayLike, low: float, high: float,
     -------
     marks : numpy.ndarray of float64
         The class midpoints, and half a width below ``low`` and above
-        ``high`` for the open classes.
+        ``high`` for the open classes (infinite where that is beyond the
+        range of a double).
     counts : numpy.ndarray of int64
         The number of values in each class, exact for any length.
 
     Raises
     ------
     ValueError
-        Empty data, fewer than 3 classes, ``high <= low`` and the other
-        arguments that the library rejects.
+        Empty data, fewer than 3 classes, limits that are not finite,
+        ``high <= low`` and the other arguments that the library rejects.
     """
     data = _vector(x, "x")
     k = _int(classes, "classes", 32)
     lo, hi = _real(low, "low"), _real(high, "high")
+    for name, value in (("low", lo), ("high", hi)):
+        if math.isinf(value):
+            raise ValueError(f"{name} = {value!r}: the limits of a histogram must be finite")
     counts = np.zeros(max(k, 0), dtype=np.int64)
     single = _is_single(data)
     function = _histogram[0] if single else _histogram[1]
@@ -291,6 +310,13 @@ def histogram(x: ArrayLike, low: float, high: float,
         width = float(np.float32((hi - lo) / (k - 2)))
     else:
         width = (hi - lo) / (k - 2)
+    if math.isinf(width):  # hi - lo overflows: the marks of the halved limits, doubled
+        half = (0.5 * hi - 0.5 * lo) / (k - 2)
+        with np.errstate(over="ignore"):  # the open classes' marks may be beyond a double
+            marks = 2.0 * ((np.arange(k, dtype=np.float64) - 0.5) * half + 0.5 * lo)
+            marks[0] = 2.0 * (0.5 * lo - 0.5 * half)
+            marks[-1] = 2.0 * (0.5 * hi + 0.5 * half)
+        return marks, counts
     marks = (np.arange(k, dtype=np.float64) - 0.5) * width + lo
     marks[0] = lo - 0.5 * width
     marks[-1] = hi + 0.5 * width

@@ -33,6 +33,13 @@ _raise = _library.raise_status
 # Parameters of these types go straight to ctypes; others are checked first.
 _PLAIN = frozenset((float, int))
 
+_LOGNORMAL_CALL = (
+    "lognormal() takes keyword arguments only: lognormal(mean=..., sd=..., size=...), "
+    "where mean and sd are the arithmetic mean and standard deviation of the deviates "
+    "themselves; numpy's lognormal(mean, sigma) takes the mean and sigma of their "
+    "logarithm instead (numpy's lognormal(3.8, 0.2) has mean exp(3.8 + 0.2**2/2) = 45.6, "
+    "this lognormal(mean=3.8, sd=0.2) has mean 3.8)")
+
 
 def _bind(functions: _library.Functions) -> None:
     global _init, _from_key, _jump
@@ -433,17 +440,25 @@ class Stream:
         """Triangular deviates with limits ``low``, ``high`` and mode ``mode``,
         by inversion.
 
-        One uniform per deviate, as ``VRAXTRIANG``.  ``low == high`` or a mode
-        outside the limits has no real result (NaN or infinity).
+        One uniform per deviate, as ``VRAXTRIANG``.  ``low == high`` has no
+        real result (NaN).
 
         Parameters
         ----------
         low, mode, high : float
+            ``low <= mode <= high`` (as float32), in this order, as numpy's
+            ``triangular(left, mode, right)``.
         size : None, int or tuple of ints
 
         Returns
         -------
         float or numpy.ndarray of float32
+
+        Raises
+        ------
+        ValueError
+            Limits in reverse order or a mode outside them (the library's
+            report), a NaN argument.
         """
         if size is None and self._left is None and low.__class__ in _PLAIN \
                 and mode.__class__ in _PLAIN and high.__class__ in _PLAIN:
@@ -501,23 +516,39 @@ class Stream:
         return self._draw(_normal, 2, False, (_real(mean, "mean"), _real(sd, "sd")),
                           size, np.float32)
 
-    def lognormal(self, mean: Real, sd: Real,
+    def lognormal(self, *args: object, mean: Optional[Real] = None, sd: Optional[Real] = None,
                   size: Size = None) -> Union[float, np.ndarray]:
         """Lognormal deviates with arithmetic mean ``mean`` and standard
         deviation ``sd`` (of the quantity itself, not of its logarithm).
 
-        Draws as :meth:`normal`, as ``VRAXLOGNORMAL``.
+        Draws as :meth:`normal`, as ``VRAXLOGNORMAL``.  The arguments are
+        keyword-only: numpy's ``lognormal(mean, sigma)`` takes the mean and
+        sigma of the logarithm, and a call copied from it would draw
+        deviates of another distribution.
 
         Parameters
         ----------
         mean, sd : float
-            ``sd`` must not be 0; ``mean <= 0`` has no real result.
+            Keyword-only.  ``sd`` must not be 0; ``mean <= 0`` has no real
+            result.
         size : None, int or tuple of ints
 
         Returns
         -------
         float or numpy.ndarray of float32
+
+        Raises
+        ------
+        TypeError
+            Positional arguments, or ``mean`` or ``sd`` not given.
+
+        Examples
+        --------
+        >>> price = Stream(1).lognormal(mean=45.0, sd=9.0, size=1000)
         """
+        if args or mean is None or sd is None:
+            raise TypeError(_LOGNORMAL_CALL + (f" (given {len(args)} positional argument(s))"
+                                               if args else ""))
         if size is None and self._left is None and mean.__class__ in _PLAIN \
                 and sd.__class__ in _PLAIN:
             lock = self._lock

@@ -65,6 +65,7 @@ VRAX_API int32_t VRAX_CALL vrax_triangular(vrax_stream* s, int64_t n, float a, f
     if (const int32_t status = fill.number("a", a)) return status;
     if (const int32_t status = fill.number("c", c)) return status;
     if (const int32_t status = fill.number("b", b)) return status;
+    if (const int32_t status = fill.triangle(a, c, b)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
     const vrax::detail::TriangularInversion inversion(a, c, b);
     vrax::detail::LocalStream stream = fill.stream();

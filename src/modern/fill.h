@@ -34,6 +34,7 @@ class Fill {
   std::int32_t number(std::string_view name, float value) const {
     return check_number(routine_, name, value);
   }
+  std::int32_t triangle(float a, float c, float b) const { return check_triangle(routine_, a, c, b); }
   std::int32_t array(std::string_view name, const void* out) const {
     return check_array(routine_, name, out, n_);
   }

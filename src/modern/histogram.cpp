@@ -10,7 +10,16 @@
 // estimate is off by more than one), so the cost hardly depends on k; two
 // values at a time, in vector lanes and without a branch on the common
 // path.  The counts are exact for any n: 64-bit integers.
+//
+// Where hi - lo overflows (finite limits of opposite signs near the largest
+// double), the values and both limits are halved first: halving limits
+// that large is exact, and so is halving a value of that range but for the
+// smallest ones, whose rounding cannot change a comparison with limits that
+// large.  So W and D come out finite and each value lands in the class of
+// the comparisons of D = x/2 - lo/2 with multiples of W = (hi/2 - lo/2)/(k - 2).
+// Limits whose difference is finite take the unscaled path unchanged.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "math/lanes.h"
@@ -104,29 +113,47 @@ class Classes {
 // when there is no room for the tally.
 constexpr std::int32_t kLeastForTally = 4096;
 
-template <class T, class Count>
+// The values as classified: halved where the limits are.
+template <bool kHalved>
+[[gnu::always_inline]] inline Vec scaled(Vec x) {
+  if constexpr (kHalved)
+    return x * splat<2>(0.5);
+  else
+    return x;
+}
+
+template <bool kHalved, class T, class Count>
 void count_into(std::int64_t n, const T* x, const Classes& classes, Count* c) {
   std::int64_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    const Classes::Pair j = classes.of(Vec{static_cast<double>(x[i]), static_cast<double>(x[i + 1])});
+    const Classes::Pair j =
+        classes.of(scaled<kHalved>(Vec{static_cast<double>(x[i]), static_cast<double>(x[i + 1])}));
     ++c[j.first];
     ++c[j.second];
   }
-  if (i < n) ++c[classes.of(splat<2>(static_cast<double>(x[i]))).first];
+  if (i < n) ++c[classes.of(scaled<kHalved>(splat<2>(static_cast<double>(x[i])))).first];
 }
 
-template <class T>
-void count(std::int64_t n, const T* x, std::int32_t k, T lo, T hi, std::int64_t* counts) {
+template <bool kHalved, class T>
+void count(std::int64_t n, const T* x, std::int32_t k, double lo, double hi, std::int64_t* counts) {
   const Classes classes(lo, hi, k);
   platform::WorkArray<std::uint32_t> tally(k >= kLeastForTally ? k : 0);
   if (k < kLeastForTally || !tally.obtained()) {
     std::fill(counts, counts + k, std::int64_t{0});
-    count_into(n, x, classes, counts);
+    count_into<kHalved>(n, x, classes, counts);
     return;
   }
   std::fill(tally.data(), tally.data() + k, 0u);
-  count_into(n, x, classes, tally.data());
+  count_into<kHalved>(n, x, classes, tally.data());
   std::copy(tally.data(), tally.data() + k, counts);
+}
+
+// Limits whose difference overflows, out of line so that the common path
+// compiles as it would alone.
+template <class T>
+[[gnu::noinline, gnu::cold]] void count_halved(std::int64_t n, const T* x, std::int32_t k, double lo, double hi,
+                                               std::int64_t* counts) {
+  count<true>(n, x, k, 0.5 * lo, 0.5 * hi, counts);
 }
 
 template <class T>
@@ -143,8 +170,15 @@ std::int32_t histogram_entry(const char* routine, std::int64_t n, const T* x, st
                                                  static_cast<float>(lo), static_cast<float>(hi), nullptr,
                                                  missing);
       });
+    if (const std::int32_t status = r.finite("lo", lo)) return status;
+    if (const std::int32_t status = r.finite("hi", hi)) return status;
     if (const std::int32_t status = r.array("counts", counts, k)) return status;
-    count(n, x, k, lo, hi, counts);
+    // hi - lo overflows only for double limits.
+    const double low = lo, high = hi;
+    if (std::isinf(high - low)) [[unlikely]]
+      count_halved(n, x, k, low, high, counts);
+    else
+      count<false>(n, x, k, low, high, counts);
     return static_cast<std::int32_t>(VRAX_OK);
   });
 }

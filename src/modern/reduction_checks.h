@@ -30,6 +30,9 @@ class Reduction {
   std::int32_t number(std::string_view name, double value) const {
     return check_number(routine_, name, value);
   }
+  std::int32_t finite(std::string_view name, double value) const {
+    return check_finite(routine_, name, value);
+  }
   // An argument that the export rejects: `raise` forms the export's report
   // through the error stack.
   template <class Raise>

@@ -97,6 +97,24 @@ std::int32_t check_number(std::string_view routine, std::string_view name, doubl
   return fail(VRAX_EARG, number_report(routine, name));
 }
 
+std::int32_t check_finite(std::string_view routine, std::string_view name, double value) {
+  if (std::isfinite(value)) return VRAX_OK;
+  const std::string n(name);
+  return fail(VRAX_EARG, terminal_report(routine, VRAX_EARG,
+                                         n + " = " + message::render_real(static_cast<float>(value)) + ".  " +
+                                             n + " must be finite."));
+}
+
+std::int32_t check_triangle(std::string_view routine, float a, float c, float b) {
+  if (a <= c && c <= b) return VRAX_OK;
+  return fail(VRAX_EARG,
+              terminal_report(routine, VRAX_EARG,
+                              "a = " + message::render_real(a) + ", c = " + message::render_real(c) +
+                                  " and b = " + message::render_real(b) +
+                                  ".  The lower limit a, the mode c and the upper limit b must satisfy "
+                                  "a <= c <= b."));
+}
+
 std::int32_t check_array(std::string_view routine, std::string_view name, const void* array,
                          std::int64_t count) {
   if (array != nullptr || count == 0) return VRAX_OK;

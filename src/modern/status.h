@@ -39,6 +39,12 @@ std::string storage_report(std::string_view routine, std::string_view name, std:
 std::int32_t check_count(std::string_view routine, std::string_view name, std::int64_t value,
                          std::int64_t lower, std::int64_t upper);
 std::int32_t check_number(std::string_view routine, std::string_view name, double value);
+// VRAX_EARG for an infinite (or NaN) `value`.
+std::int32_t check_finite(std::string_view routine, std::string_view name, double value);
+// VRAX_EARG unless a <= c <= b: the limits a, b and the mode c of a
+// triangular distribution (inversion gives values outside the limits
+// otherwise).
+std::int32_t check_triangle(std::string_view routine, float a, float c, float b);
 std::int32_t check_array(std::string_view routine, std::string_view name, const void* array,
                          std::int64_t count);
 std::int32_t check_stream(std::string_view routine, const vrax_stream* s);

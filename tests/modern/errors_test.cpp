@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,14 @@ TEST_F(ErrorsTest, ErrorsWriteNothingAndKeepTheStream) {
        [](vrax_stream* s, float* o, float*) { return vrax_normal(s, INT64_MIN, 0, 1, o); }},
       {"NaN limit", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_uniform(s, 8, 0, kNaN, o); }},
       {"NaN mode", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_triangular(s, 8, 0, kNaN, 1, o); }},
+      {"triangular limits reversed", VRAX_EARG,
+       [](vrax_stream* s, float* o, float*) { return vrax_triangular(s, 8, 90, 55, 40, o); }},
+      {"triangular mode below", VRAX_EARG,
+       [](vrax_stream* s, float* o, float*) { return vrax_triangular(s, 8, 0, -1e-30f, 1, o); }},
+      {"triangular mode above", VRAX_EARG,
+       [](vrax_stream* s, float* o, float*) { return vrax_triangular(s, 8, 0, 1.0000001f, 1, o); }},
+      {"triangular infinite mode", VRAX_EARG,
+       [](vrax_stream* s, float* o, float*) { return vrax_triangular(s, 8, 0, kInf, 1, o); }},
       {"NaN mean", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_normal(s, 8, kNaN, 1, o); }},
       {"NaN sd", VRAX_EARG, [](vrax_stream* s, float* o, float*) { return vrax_normal(s, 8, 0, kNaN, o); }},
       {"lognormal NaN mean", VRAX_EARG,
@@ -121,6 +130,36 @@ TEST_F(ErrorsTest, RejectedArgumentsGiveTheExportsReport) {
     const std::string modern = error_text();
     const std::string legacy = expect_process_end(c.legacy);
     EXPECT_EQ(modern + "\nStop - Program terminated.\n", legacy) << c.name;
+  }
+}
+
+// The words of a report, without its record marks and line breaks.
+std::string words(const std::string& text) {
+  std::istringstream in(text);
+  std::string word, joined;
+  while (in >> word)
+    if (word != "***") joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
+// The checks that the exports do not make name the values they refuse.
+TEST_F(ErrorsTest, TheModernChecksNameTheRefusedValues) {
+  const struct {
+    const char* name;
+    std::function<std::int32_t()> call;
+    const char* text;
+  } cases[] = {
+      {"triangular", [] { vrax_stream s = stream_at(1); return vrax_triangular(&s, 1, 90, 55, 40, nullptr); },
+       "a = 9.000000E+01, c = 5.500000E+01 and b = 4.000000E+01.  The lower limit a, the mode c and the upper "
+       "limit b must satisfy a <= c <= b."},
+      {"histogram", [] { const float x = 1; return vrax_histogram(1, &x, 5, 0, kInf, nullptr); },
+       "hi = Infinity.  hi must be finite."},
+      {"histogram f64", [] { const double x = 1; return vrax_histogram_f64(1, &x, 5, -double{kInf}, 0, nullptr); },
+       "lo = -Infinity.  lo must be finite."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(), VRAX_EARG) << c.name;
+    EXPECT_NE(words(error_text()).find(words(c.text)), std::string::npos) << c.name << ": " << error_text();
   }
 }
 

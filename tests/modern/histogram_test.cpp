@@ -102,6 +102,38 @@ TEST_F(HistogramTest, EveryValueIsInTheClassThatHoldsIt) {
   }
 }
 
+// Finite limits whose difference overflows a double: the classes of the
+// values, and the same counts as for the data and limits scaled by 2^-4
+// (exact), whose difference does not overflow.
+TEST_F(HistogramTest, LimitsWhoseDifferenceOverflows) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  using Counts = std::vector<std::int64_t>;
+  const struct {
+    const char* name;
+    std::vector<double> x;
+    std::int32_t k;
+    double lo, hi;
+    Counts expected;
+  } cases[] = {
+      {"one value in each middle class", {-1e308, 0, 1e308}, 5, -1.7e308, 1.7e308, {0, 1, 1, 1, 0}},
+      {"the limits and beyond", {-kMax, -1.7e308, 1.7e308, kMax, 0}, 5, -1.7e308, 1.7e308, {2, 0, 1, 1, 1}},
+      {"the whole range, edge at 0", {-kMax, -1e-300, 0, 1e308, kMax}, 4, -kMax, kMax, {1, 2, 2, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(counts_of(c.x, c.k, c.lo, c.hi), c.expected) << c.name;
+
+  std::mt19937_64 engine(8);
+  std::uniform_real_distribution<double> u(-kMax, kMax);
+  std::vector<double> x(3001), scaled(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = u(engine);
+    scaled[i] = x[i] * 0x1p-4;
+  }
+  for (std::int32_t k : {5, 1000, 4099}) {
+    const double lo = -0.9 * kMax, hi = 0.8 * kMax;
+    EXPECT_EQ(counts_of(x, k, lo, hi), counts_of(scaled, k, lo * 0x1p-4, hi * 0x1p-4)) << "k " << k;
+  }
+}
+
 TEST_F(HistogramTest, FloatAndDoubleDataGiveTheSameCounts) {
   std::mt19937 engine(3);
   std::normal_distribution<float> normal(0.0f, 3.0f);

@@ -16,6 +16,8 @@ namespace vrax::testing {
 namespace {
 
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInff = std::numeric_limits<float>::infinity();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kTwoTo31 = INT64_C(2147483648);
 constexpr std::uint64_t kGuard = 0xDEADBEEFDEADBEEFu;
@@ -83,6 +85,11 @@ TEST_F(ReductionErrorsTest, ErrorsWriteNothing) {
       {"histogram: null counts", VRAX_EARG, [](Outputs&) { return vrax_histogram(8, kX, 5, 0, 1, nullptr); }},
       {"histogram f64: reversed limits", VRAX_EARG,
        [](Outputs& o) { return vrax_histogram_f64(8, kXd, 5, 2.0, 1.0, o.i); }},
+      {"histogram: infinite limits", VRAX_EARG,
+       [](Outputs& o) { return vrax_histogram(8, kX, 5, -kInff, kInff, o.i); }},
+      {"histogram: infinite upper limit", VRAX_EARG, [](Outputs& o) { return vrax_histogram(8, kX, 5, 0, kInff, o.i); }},
+      {"histogram f64: infinite lower limit", VRAX_EARG,
+       [](Outputs& o) { return vrax_histogram_f64(8, kXd, 5, -kInf, 1.0, o.i); }},
       {"quantiles: no values", VRAX_ECOUNT, [](Outputs& o) { return vrax_quantiles(0, kX, 2, kP, o.d); }},
       {"quantiles: no proportions", VRAX_ECOUNT, [](Outputs& o) { return vrax_quantiles(8, kX, 0, kP, o.d); }},
       {"quantiles: a proportion of 1", VRAX_EARG, [=](Outputs& o) { return vrax_quantiles(8, kX, 3, bad_p, o.d); }},

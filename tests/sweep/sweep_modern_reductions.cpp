@@ -273,7 +273,9 @@ void histogram_call(CallLog& log, std::size_t pattern, std::int64_t n, std::int3
   const bool missing = std::any_of(xv.begin(), xv.end(), [](T v) { return std::isnan(v); });
   const std::int32_t documented =
       !valid_count(n) ? VRAX_ECOUNT
-                      : x == nullptr || !(hi > lo) || k < 3 || missing || counts == nullptr ? VRAX_EARG : VRAX_OK;
+      : x == nullptr || !(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi) || k < 3 || missing || counts == nullptr
+          ? VRAX_EARG
+          : VRAX_OK;
   std::string problem = arrays.check(status != VRAX_OK);
   if (problem.empty()) problem = status_problem(status, documented);
   if (problem.empty() && status == VRAX_OK) {

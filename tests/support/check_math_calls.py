@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Source checks of the elementary functions' calls in src/ (outside
-src/math, which implements them):
+"""Source checks of the elementary functions' calls in src/:
 
-  direct  no call of a C library function that is not exact in IEEE
-          arithmetic (std::log, exp, ::pow, __builtin_sin, logf, ...): every
-          one goes through vrax::math.
-  sites   every call of a vrax::math function appears in the list of call
-          sites (tools/math_checks/call_sites.md) with its file and its
-          argument, and the list names no call that is gone.  The exact
-          operations of vrax::math (error-free transformations, 128-bit
+  direct  no use of a C library function that is not exact in IEEE
+          arithmetic (std::log, exp, ::pow, __builtin_sin, logf, lgamma_r,
+          cexp, ...), called, or qualified and taken as a function
+          (&std::exp, std::exp passed as an argument, &::log, using
+          std::exp): every one goes through
+          vrax::math.  src/math, which implements them, is checked too: its
+          unqualified calls inside namespace vrax::math are its own, but the
+          std::, ::, __builtin_ and C-only (float, long double, _r) spellings
+          are the C library's.  The exact functions (std::sqrt, fabs, floor,
+          frexp, ...) and the floating-point environment (fegetenv,
+          _mm_getcsr, ...) are not elementary functions and stay allowed.
+          A root without sources fails: a check of nothing passes nothing.
+  sites   every call of a vrax::math function outside src/math appears in the
+          list of call sites (tools/math_checks/call_sites.md) with its file
+          and its argument, and the list names no call that is gone.  The
+          exact operations of vrax::math (error-free transformations, 128-bit
           integer products, truncation), which round nothing, are not listed.
 
 Usage: check_math_calls.py --root ROOT direct|sites
@@ -19,11 +27,17 @@ import re
 import sys
 
 ELEMENTARY = ("acos asin atan atan2 cos sin tan sincos acosh asinh atanh cosh sinh tanh exp exp2 exp10 expm1 "
-              "pow pow10 log log2 log10 log1p cbrt hypot erf erfc lgamma tgamma").split()
-_NAMES = "|".join(sorted(ELEMENTARY, key=len, reverse=True))
-# A name followed by "(", not part of a longer identifier; the text before it
-# decides whether it is the library's own.
-_CALL = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)[fl]?)\s*\(" % _NAMES)
+              "pow pow10 log log2 log10 log1p logb cbrt hypot erf erfc lgamma tgamma gamma j0 j1 jn y0 y1 yn").split()
+# The C library's complex functions (complex.h); std::complex's are std::exp
+# and the like, caught above.
+COMPLEX = ("cabs carg cacos casin catan ccos csin ctan cacosh casinh catanh ccosh csinh ctanh cexp clog "
+           "clog10 cpow csqrt").split()
+_NAMES = "|".join(sorted(ELEMENTARY + COMPLEX, key=len, reverse=True))
+# A name as a whole identifier, not a member (s.exp, p->pow), with the C
+# library's float and long double suffixes and glibc's reentrant _r variants;
+# group 1 the name as written, group 2 the C-only suffix.  The text before it
+# decides whose it is.
+_NAME = re.compile(r"(?<![\w.])(?<!->)((?:__builtin_)?(?:%s)([fl]?_r|[fl])?)(?!\w)" % _NAMES)
 _MATH_CALL = re.compile(r"(?<![\w])(?:vrax\s*::\s*)?math\s*::\s*(\w+)\s*\(")
 # The exact operations (math/exact_arithmetic.h, math/uint128.h,
 # math/double_bits.h) and the conversions of 64-bit integers to the nearest
@@ -70,16 +84,29 @@ def line_of(text, pos):
     return text.count("\n", 0, pos) + 1
 
 
-def direct_calls(text):
-    """(line, name) of every call of a C library elementary function."""
+def direct_calls(text, inside_math=False):
+    """(line, name) of every use of a C library elementary function: a call
+    of it or a reference to it.  Outside src/math every unqualified call is
+    the C library's; inside (inside_math), where vrax::math defines the same
+    names, an unqualified call is the library's own unless the name is
+    spelt as only the C library spells it (logf, lgamma_r, cexp)."""
     code = strip(text)
     found = []
-    for m in _CALL.finditer(code):
+    for m in _NAME.finditer(code):
+        name, c_only = m.group(1), m.group(2)
         before = code[:m.start()].rstrip()
-        qualifier = re.search(r"(\w+)\s*::$", before)
-        if qualifier and qualifier.group(1) == "math":
+        after = code[m.end():].lstrip()
+        qualifier = re.search(r"(\w*)\s*::$", before)
+        if qualifier and qualifier.group(1) in ("math", "lanes"):
             continue  # vrax::math's own
-        found.append((line_of(code, m.start()), m.group(1)))
+        if name.startswith("__builtin_") or (qualifier and qualifier.group(1) in ("", "std")):
+            pass  # the C library's, called or not: std::exp, &::log, __builtin_pow
+        elif after.startswith("("):
+            if inside_math and not c_only and name in ELEMENTARY:
+                continue  # vrax::math's own, called inside its namespace
+        else:
+            continue  # unqualified and not called: a variable (frexp(x, &exp)), a member's name
+        found.append((line_of(code, m.start()), name))
     return found
 
 
@@ -115,11 +142,15 @@ def math_calls(text):
     return [(line_of(code, start), call) for start, call in sorted(calls)]
 
 
-def sources(root):
+def sources(root, with_math=False):
     src = root / "src"
     for path in sorted(src.rglob("*")):
-        if path.suffix in (".cpp", ".h") and (src / "math") not in path.parents:
+        if path.suffix in (".cpp", ".h") and (with_math or (src / "math") not in path.parents):
             yield path
+
+
+def in_math(root, path):
+    return (root / "src" / "math") in path.parents
 
 
 # A row of the call-site list: | `src/...` | `call` | ... with the calls of one
@@ -139,16 +170,22 @@ def listed_sites(doc):
 
 
 def check_direct(root):
+    paths = list(sources(root, with_math=True))
+    if not paths:
+        return ["no C++ sources under %s" % (root / "src")]
     problems = []
-    for path in sources(root):
-        for line, name in direct_calls(path.read_text()):
+    for path in paths:
+        for line, name in direct_calls(path.read_text(), in_math(root, path)):
             problems.append("%s:%d: %s from the C library; call vrax::math" % (path.relative_to(root), line, name))
     return problems
 
 
 def check_sites(root, doc):
+    paths = list(sources(root))
+    if not paths:
+        return ["no C++ sources under %s" % (root / "src")]
     present = {}
-    for path in sources(root):
+    for path in paths:
         for line, call in math_calls(path.read_text()):
             present.setdefault((str(path.relative_to(root)), call), line)
     listed = listed_sites(doc)

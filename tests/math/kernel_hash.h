@@ -44,12 +44,21 @@ class ArgumentStream : public vrax::testing::SplitMix64 {
 struct KernelHash {
   std::string name;
   std::uint64_t hash;
+  std::uint64_t words;  // results mixed into the hash
 };
 
-inline void mix(std::uint64_t& h, double v) {
+// FNV-1a on 64-bit words, with the number of words mixed: a hash over no
+// results is the offset basis, which a count of zero shows.
+struct Fnv1a64 {
+  std::uint64_t value = 0xCBF29CE484222325ULL;
+  std::uint64_t words = 0;
+};
+
+inline void mix(Fnv1a64& h, double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
-  h = (h ^ b) * 0x100000001B3ULL;  // FNV-1a on 64-bit words
+  h.value = (h.value ^ b) * 0x100000001B3ULL;
+  ++h.words;
 }
 
 // Arguments in the library's domains and beyond, in turn.
@@ -105,23 +114,23 @@ inline std::vector<KernelHash> hash_kernels(std::uint64_t count) {
   std::vector<KernelHash> out;
   auto run = [&](const char* name, std::uint64_t seed, auto&& body) {
     ArgumentStream s(seed);
-    std::uint64_t h = 0xCBF29CE484222325ULL;
+    Fnv1a64 h;
     for (std::uint64_t i = 0; i < count; ++i) body(s, i, h);
-    out.push_back({name, h});
+    out.push_back({name, h.value, h.words});
   };
-  run("log", 1, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, log(log_argument(s, i))); });
-  run("quick_log", 1, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, quick_log(log_argument(s, i))); });
-  run("exp", 2, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, exp(exp_argument(s, i))); });
-  run("quick_exp", 2, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, quick_exp(exp_argument(s, i))); });
-  run("pow", 3, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) {
+  run("log", 1, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, log(log_argument(s, i))); });
+  run("quick_log", 1, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, quick_log(log_argument(s, i))); });
+  run("exp", 2, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, exp(exp_argument(s, i))); });
+  run("quick_exp", 2, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, quick_exp(exp_argument(s, i))); });
+  run("pow", 3, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) {
     double x, y;
     pow_arguments(s, i, x, y);
     mix(h, pow(x, y));
   });
-  run("log1p", 5, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, log1p(log1p_argument(s, i))); });
-  run("sin", 4, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, sin(angle_argument(s, i))); });
-  run("cos", 4, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) { mix(h, cos(angle_argument(s, i))); });
-  run("sincos", 4, [](ArgumentStream& s, std::uint64_t i, std::uint64_t& h) {
+  run("log1p", 5, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, log1p(log1p_argument(s, i))); });
+  run("sin", 4, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, sin(angle_argument(s, i))); });
+  run("cos", 4, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) { mix(h, cos(angle_argument(s, i))); });
+  run("sincos", 4, [](ArgumentStream& s, std::uint64_t i, Fnv1a64& h) {
     double sn, cs;
     sincos(angle_argument(s, i), sn, cs);
     mix(h, sn);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "math/kernel_hash.h"
@@ -29,12 +30,17 @@ class VariantScope {
 };
 
 TEST(ElementaryKernelHash, SameBitsOnEveryBuildInEveryVariant) {
-  const std::map<std::string, std::uint64_t> expected = {
-      {"log", 0x574fabff3f49b087ULL}, {"quick_log", 0x5d90c2e892d18133ULL},
-      {"exp", 0xb1fa2d9d3c3c3a7fULL}, {"quick_exp", 0x6a575413f69adec6ULL},
-      {"pow", 0xd80b4f844fa1502dULL}, {"sin", 0x8b98848e317124b5ULL},
-      {"cos", 0x60dfda055d93c4fbULL}, {"sincos", 0x6edde0f3201bc7cdULL},
-      {"log1p", 0x591c200b40157859ULL},
+  // The hash of each kernel and the results it covers: one per argument,
+  // two for sincos.
+  struct Expected {
+    std::uint64_t hash, words;
+  };
+  const std::map<std::string, Expected> expected = {
+      {"log", {0x574fabff3f49b087ULL, 1000000}},    {"quick_log", {0x5d90c2e892d18133ULL, 1000000}},
+      {"exp", {0xb1fa2d9d3c3c3a7fULL, 1000000}},    {"quick_exp", {0x6a575413f69adec6ULL, 1000000}},
+      {"pow", {0xd80b4f844fa1502dULL, 1000000}},    {"sin", {0x8b98848e317124b5ULL, 1000000}},
+      {"cos", {0x60dfda055d93c4fbULL, 1000000}},    {"sincos", {0x6edde0f3201bc7cdULL, 2000000}},
+      {"log1p", {0x591c200b40157859ULL, 1000000}},
   };
   const VariantScope scope;
   for (const Variant v : {Variant::separate, Variant::fused}) {
@@ -43,10 +49,14 @@ TEST(ElementaryKernelHash, SameBitsOnEveryBuildInEveryVariant) {
       std::printf("the %s variant cannot run on this CPU\n", name);
       continue;
     }
+    std::set<std::string> seen;
     for (const KernelHash& k : hash_kernels(1000000)) {
       ASSERT_TRUE(expected.count(k.name)) << k.name;
-      EXPECT_EQ(k.hash, expected.at(k.name)) << name << " " << k.name << ": 0x" << std::hex << k.hash;
+      EXPECT_TRUE(seen.insert(k.name).second) << k.name << " hashed twice";
+      EXPECT_EQ(k.words, expected.at(k.name).words) << name << " " << k.name;
+      EXPECT_EQ(k.hash, expected.at(k.name).hash) << name << " " << k.name << ": 0x" << std::hex << k.hash;
     }
+    EXPECT_EQ(seen.size(), expected.size()) << name << ": a kernel was not hashed";
   }
 }
 

@@ -20,19 +20,31 @@
 
 namespace vrax::math::checks {
 
-struct SamplerHash {
-  std::string name;
-  std::uint64_t exports = 0xCBF29CE484222325ULL, fills = 0xCBF29CE484222325ULL;
+// FNV-1a on 32-bit words, with the number of words mixed: a hash over no
+// deviates is the offset basis, which a count of zero shows.
+struct Fnv1a32 {
+  std::uint64_t value = 0xCBF29CE484222325ULL;
+  std::uint64_t words = 0;
 };
 
-// FNV-1a on 32-bit words.
-inline void mix_word(std::uint64_t& h, std::uint32_t w) { h = (h ^ w) * 0x100000001B3ULL; }
-inline void mix_value(std::uint64_t& h, float v) {
+struct SamplerHash {
+  std::string name;
+  std::uint64_t exports = Fnv1a32{}.value, fills = Fnv1a32{}.value;
+  // The words mixed into each hash: one per deviate, two per pair of
+  // correlated normals.
+  std::uint64_t exported = 0, filled = 0;
+};
+
+inline void mix_word(Fnv1a32& h, std::uint32_t w) {
+  h.value = (h.value ^ w) * 0x100000001B3ULL;
+  ++h.words;
+}
+inline void mix_value(Fnv1a32& h, float v) {
   std::uint32_t b;
   std::memcpy(&b, &v, sizeof b);
   mix_word(h, b);
 }
-inline void mix_value(std::uint64_t& h, std::int32_t v) { mix_word(h, static_cast<std::uint32_t>(v)); }
+inline void mix_value(Fnv1a32& h, std::int32_t v) { mix_word(h, static_cast<std::uint32_t>(v)); }
 
 // The parameters of one run: up to five floats, as the export takes them.
 struct Parameters {
@@ -43,9 +55,9 @@ struct Sampler {
   const char* name;
   std::vector<Parameters> sets;  // each from its own seed, in turn
   // One deviate (two for the correlated normals) of the export, hashed.
-  std::function<void(const Parameters&, std::uint64_t&)> draw;
+  std::function<void(const Parameters&, Fnv1a32&)> draw;
   // n deviates of the fill from *s, hashed in order; false on a failed status.
-  std::function<bool(vrax_stream*, const Parameters&, std::int64_t, std::uint64_t&)> fill;
+  std::function<bool(vrax_stream*, const Parameters&, std::int64_t, Fnv1a32&)> fill;
 };
 
 // Fills run in blocks of this many deviates.
@@ -55,7 +67,7 @@ inline constexpr std::int64_t kFillBlock = 1 << 14;
 // a block at a time, each mixed into the hash.
 template <class V, class Call>
 auto fill_in_blocks(Call call) {
-  return [call](vrax_stream* s, const Parameters& p, std::int64_t n, std::uint64_t& h) {
+  return [call](vrax_stream* s, const Parameters& p, std::int64_t n, Fnv1a32& h) {
     std::vector<V> out(static_cast<std::size_t>(std::min<std::int64_t>(n, kFillBlock)));
     for (std::int64_t done = 0; done < n;) {
       const std::int64_t m = std::min<std::int64_t>(n - done, kFillBlock);
@@ -72,25 +84,25 @@ inline std::vector<Sampler> samplers() {
   std::vector<Sampler> all;
   all.push_back({"uniform",
                  {P{{0.0f, 1.0f}}, P{{-5.0f, 15.0f}}, P{{1e-30f, 3e-30f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXUNIFORM(&p.v[0], &p.v[1])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXUNIFORM(&p.v[0], &p.v[1])); },
                  fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_uniform(s, n, p.v[0], p.v[1], o);
                  })});
   all.push_back({"triangular",
                  {P{{0.0f, 0.3f, 1.0f}}, P{{40.0f, 55.0f, 90.0f}}, P{{-1.0f, -1.0f, 2.0f}}, P{{0.0f, 1.0f, 1.0f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXTRIANG(&p.v[0], &p.v[1], &p.v[2])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXTRIANG(&p.v[0], &p.v[1], &p.v[2])); },
                  fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_triangular(s, n, p.v[0], p.v[1], p.v[2], o);
                  })});
   all.push_back({"normal",
                  {P{{0.0f, 1.0f}}, P{{100000.0f, 2.0f}}, P{{-3.5f, 1e-3f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXNORMAL(&p.v[0], &p.v[1])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXNORMAL(&p.v[0], &p.v[1])); },
                  fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_normal(s, n, p.v[0], p.v[1], o);
                  })});
   all.push_back({"lognormal",
                  {P{{1.0f, 0.5f}}, P{{100.0f, 30.0f}}, P{{1e-3f, 1e-2f}}, P{{5e4f, 1e3f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXLOGNORMAL(&p.v[0], &p.v[1])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXLOGNORMAL(&p.v[0], &p.v[1])); },
                  fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_lognormal(s, n, p.v[0], p.v[1], o);
                  })});
@@ -99,32 +111,32 @@ inline std::vector<Sampler> samplers() {
   all.push_back({"beta",
                  {P{{2.0f, 3.0f}}, P{{1.5f, 1.2f}}, P{{300.0f, 200.0f}}, P{{0.5f, 0.7f}}, P{{0.1f, 0.2f}},
                   P{{1.0f, 3.0f}}, P{{2.5f, 1.0f}}, P{{0.5f, 3.0f}}, P{{4.0f, 0.3f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXBETA(&p.v[0], &p.v[1])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXBETA(&p.v[0], &p.v[1])); },
                  fill_in_blocks<float>([](vrax_stream* s, const P& p, std::int64_t n, float* o) {
                    return vrax_beta(s, n, p.v[0], p.v[1], o);
                  })});
   all.push_back({"geometric",
                  {P{{0.5f}}, P{{0.01f}}, P{{1e-6f}}, P{{0.9f}}, P{{1e-9f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXGEOMETRIC(&p.v[0])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXGEOMETRIC(&p.v[0])); },
                  fill_in_blocks<std::int32_t>([](vrax_stream* s, const P& p, std::int64_t n, std::int32_t* o) {
                    return vrax_geometric(s, n, p.v[0], o);
                  })});
   all.push_back({"yes_no",
                  {P{{0.3f}}, P{{0.5f}}, P{{1e-4f}}},
-                 [](const P& p, std::uint64_t& h) { mix_value(h, VRAXYESNO(&p.v[0])); },
+                 [](const P& p, Fnv1a32& h) { mix_value(h, VRAXYESNO(&p.v[0])); },
                  fill_in_blocks<std::int32_t>([](vrax_stream* s, const P& p, std::int64_t n, std::int32_t* o) {
                    return vrax_yes_no(s, n, p.v[0], o);
                  })});
   all.push_back({"correlated_normals",
                  {P{{0.0f, 1.0f, 0.0f, 1.0f, 0.5f}}, P{{10.0f, 2.0f, -3.0f, 0.5f, -0.9f}},
                   P{{1.0f, 1.0f, 1.0f, 1.0f, 1.0f}}},
-                 [](const P& p, std::uint64_t& h) {
+                 [](const P& p, Fnv1a32& h) {
                    float z1, z2;
                    VRAXCRNORMAL(&p.v[0], &p.v[1], &p.v[2], &p.v[3], &p.v[4], &z1, &z2);
                    mix_value(h, z1);
                    mix_value(h, z2);
                  },
-                 [](vrax_stream* s, const P& p, std::int64_t n, std::uint64_t& h) {
+                 [](vrax_stream* s, const P& p, std::int64_t n, Fnv1a32& h) {
                    std::vector<float> z1(static_cast<std::size_t>(std::min<std::int64_t>(n, kFillBlock))), z2(z1.size());
                    for (std::int64_t done = 0; done < n;) {
                      const std::int64_t m = std::min<std::int64_t>(n - done, kFillBlock);
@@ -146,24 +158,29 @@ inline std::vector<Sampler> samplers() {
 inline std::int32_t seed_of_set(std::size_t j) { return static_cast<std::int32_t>(12345 + 1000003 * j); }
 
 // The hashes of one sampler over `draws` deviates (pairs for the correlated
-// normals) in all, split evenly over its parameter sets; the fill hash is
-// left at its start value if a fill fails.
+// normals) in all, split evenly over its parameter sets; the fill's hash and
+// count are zero if a fill fails.
 inline SamplerHash hash_sampler(const Sampler& sampler, std::uint64_t draws) {
   SamplerHash out;
   out.name = sampler.name;
+  Fnv1a32 exports, fills;
   const std::uint64_t per_set = draws / sampler.sets.size();
   for (std::size_t j = 0; j < sampler.sets.size(); ++j) {
     const Parameters& p = sampler.sets[j];
     const std::int32_t seed = seed_of_set(j);
     VRAXSETSEED(&seed);
-    for (std::uint64_t i = 0; i < per_set; ++i) sampler.draw(p, out.exports);
+    for (std::uint64_t i = 0; i < per_set; ++i) sampler.draw(p, exports);
     vrax_stream s;
     if (vrax_stream_init(&s, seed) != VRAX_OK ||
-        !sampler.fill(&s, p, static_cast<std::int64_t>(per_set), out.fills)) {
-      out.fills = 0;
-      return out;
+        !sampler.fill(&s, p, static_cast<std::int64_t>(per_set), fills)) {
+      fills = Fnv1a32{0, 0};
+      break;
     }
   }
+  out.exports = exports.value;
+  out.exported = exports.words;
+  out.fills = fills.value;
+  out.filled = fills.words;
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "math/sampler_hash.h"
@@ -18,11 +19,21 @@ namespace vrax::math::checks {
 namespace {
 
 TEST(SamplerHash, SameBitsOnEveryBuildInEveryVariant) {
-  const std::map<std::string, std::uint64_t> expected = {
-      {"uniform", 0x6e0803e818c66229ULL},   {"triangular", 0x2a8897f6cc20c1cdULL},
-      {"normal", 0x1e6546b494612758ULL},    {"lognormal", 0xf027212daef6a542ULL},
-      {"beta", 0x28bf087edb97d2a3ULL},      {"geometric", 0xa35ba024331b2bedULL},
-      {"yes_no", 0xcbad5c3ed4d4a816ULL},    {"correlated_normals", 0x0bc5df77aafbd232ULL},
+  // The hash of each sampler and the words it covers: 10^6 draws, less the
+  // remainder of their split over the parameter sets (3, 4, 3, 4, 9, 5, 3,
+  // 3 sets), two words per pair of correlated normals.
+  struct Expected {
+    std::uint64_t hash, words;
+  };
+  const std::map<std::string, Expected> expected = {
+      {"uniform", {0x6e0803e818c66229ULL, 999999}},
+      {"triangular", {0x2a8897f6cc20c1cdULL, 1000000}},
+      {"normal", {0x1e6546b494612758ULL, 999999}},
+      {"lognormal", {0xf027212daef6a542ULL, 1000000}},
+      {"beta", {0x28bf087edb97d2a3ULL, 999999}},
+      {"geometric", {0xa35ba024331b2bedULL, 1000000}},
+      {"yes_no", {0xcbad5c3ed4d4a816ULL, 999999}},
+      {"correlated_normals", {0x0bc5df77aafbd232ULL, 1999998}},
   };
   const Variant saved = current_variant();
   for (const Variant v : {Variant::separate, Variant::fused}) {
@@ -31,12 +42,17 @@ TEST(SamplerHash, SameBitsOnEveryBuildInEveryVariant) {
       std::printf("the %s variant cannot run on this CPU\n", name);
       continue;
     }
+    std::set<std::string> seen;
     for (const Sampler& s : samplers()) {
       const SamplerHash h = hash_sampler(s, 1000000);
       ASSERT_TRUE(expected.count(h.name)) << h.name;
-      EXPECT_EQ(h.exports, expected.at(h.name)) << name << " " << h.name << ": 0x" << std::hex << h.exports;
+      EXPECT_TRUE(seen.insert(h.name).second) << h.name << " hashed twice";
+      EXPECT_EQ(h.exported, expected.at(h.name).words) << name << " " << h.name;
+      EXPECT_EQ(h.filled, expected.at(h.name).words) << name << " " << h.name << ": the fill";
+      EXPECT_EQ(h.exports, expected.at(h.name).hash) << name << " " << h.name << ": 0x" << std::hex << h.exports;
       EXPECT_EQ(h.fills, h.exports) << name << " " << h.name << ": the fill's 0x" << std::hex << h.fills;
     }
+    EXPECT_EQ(seen.size(), expected.size()) << name << ": a sampler was not hashed";
   }
   select_variant(saved);
 }

@@ -3,7 +3,7 @@
 // picks for a single deviate: Cheng's BB (Cheng 1978, algorithm BB) for both
 // parameters above 1, inversion, Johnk's method (Johnk 1964), the
 // switching method, or the law's limit where PIN + QIN overflows REAL (one
-// uniform per deviate, as the inversion).
+// uniform per deviate, as for the inversion).
 //
 // Every attempt of Cheng's BB draws exactly two uniforms, so attempt j of a
 // fill takes the uniforms 2j and 2j + 1 of its stream whichever attempts

@@ -234,7 +234,8 @@ def lognormal(mean: float, sd: float) -> float:
 
 def beta(p: float, q: float) -> float:
     """One beta(p, q) deviate in (0, 1).  Two uniforms per attempt, one when
-    ``p`` or ``q`` is 1.
+    ``p`` or ``q`` is 1 or when both exceed 1 and ``p + q`` overflows
+    float32 (the deviate is then the limit p/(p + q)).
 
     Raises ``ValueError`` (the library's report): ``p <= 0`` or ``q <= 0``,
     or a NaN.

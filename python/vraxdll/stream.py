@@ -573,7 +573,8 @@ class Stream:
         """Beta(p, q) deviates in (0, 1).
 
         As ``VRAXBETA``: two uniforms per attempt, one per deviate when ``p``
-        or ``q`` is 1.
+        or ``q`` is 1 or when both exceed 1 and ``p + q`` overflows float32
+        (the deviate is then the limit p/(p + q)).
 
         Parameters
         ----------

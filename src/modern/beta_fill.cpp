@@ -1,8 +1,9 @@
 // The fill of beta deviates: n calls of VRAXBETA, each of which asks the
 // beta sampler for one deviate, so the method is the one random/beta_method.h
 // picks for a single deviate: Cheng's BB (Cheng 1978, algorithm BB) for both
-// parameters above 1, inversion, Johnk's method (Johnk 1964) or the
-// switching method.
+// parameters above 1, inversion, Johnk's method (Johnk 1964), the
+// switching method, or the law's limit where PIN + QIN overflows REAL (one
+// uniform per deviate, as for the inversion).
 //
 // Every attempt of Cheng's BB draws exactly two uniforms, so attempt j of a
 // fill takes the uniforms 2j and 2j + 1 of its stream whichever attempts
@@ -37,6 +38,16 @@ using Cheng = vrax::detail::ChengMethod;
 template <class Method>
 void fill_by(const Method& method, BlockStream& stream, int64_t n, float* out) {
   for (int64_t i = 0; i < n; ++i) out[i] = method.deviate(stream);
+}
+
+// One deviate of each uniform of the stream, by the inversion or the limit.
+template <class Method>
+void by_uniforms(const Fill& fill, const Method method, float* out) {
+  vrax::detail::LocalStream stream = fill.stream();
+  fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
+    vrax::modern::map_uniforms(out + first, u, count, [=](float x) { return method.of_uniform(x); });
+  });
+  fill.store(stream);
 }
 
 // The uniforms of attempts j .. j + N - 1 at u: the first of each pair in
@@ -151,12 +162,11 @@ VRAX_API int32_t VRAX_CALL vrax_beta(vrax_stream* s, int64_t n, float p, float q
     // The sampler's method for one deviate, as each VRAXBETA call asks.
     const vrax::detail::BetaMethod method = vrax::detail::beta_method(p, q, 1);
     if (method == vrax::detail::BetaMethod::kInversion) {
-      const vrax::detail::BetaInversion inversion(p, q);
-      vrax::detail::LocalStream stream = fill.stream();
-      fill.by_uniforms(stream, [=](const float* u, int64_t first, int64_t count) {
-        vrax::modern::map_uniforms(out + first, u, count, [=](float x) { return inversion.of_uniform(x); });
-      });
-      fill.store(stream);
+      by_uniforms(fill, vrax::detail::BetaInversion(p, q), out);
+      return static_cast<int32_t>(VRAX_OK);
+    }
+    if (method == vrax::detail::BetaMethod::kLimit) [[unlikely]] {
+      by_uniforms(fill, vrax::detail::BetaLimit(p, q), out);
       return static_cast<int32_t>(VRAX_OK);
     }
     if (method == vrax::detail::BetaMethod::kCheng) {

@@ -1,9 +1,11 @@
 // Beta deviates, by the method random/beta_method.h picks: Johnk's method
 // (Johnk 1964), inversion, the switching method, Cheng's BB (Cheng 1978,
-// algorithm BB; random/beta_kernel.h has these) or Schmeiser and Babu's
-// B4PE (here).  Every method draws from the one uniform stream in a fixed
-// order (in pairs, all at once for the inversion, or one at a time), and
-// every deviate is clamped into [2^-24, 1 - 2^-23] so that 0 and 1 never occur.
+// algorithm BB), the law's limit where PIN + QIN overflows REAL
+// (random/beta_kernel.h has these) or Schmeiser and Babu's B4PE (here).
+// Every method draws from the one uniform stream in a fixed order (in
+// pairs, all at once for the inversion and the limit, or one at a time),
+// and every deviate is clamped into [2^-24, 1 - 2^-23] so that 0 and 1
+// never occur.
 #include "math/log.h"
 #include "math/exp.h"
 #include "random/beta.h"
@@ -214,6 +216,13 @@ namespace {
     case detail::BetaMethod::kCheng: {
       const detail::ChengMethod& method = cheng_setup(pin, qin);
       for (std::int32_t i = 0; i < nr; ++i) r[i] = method.deviate(stream);
+      return;
+    }
+    case detail::BetaMethod::kLimit: {
+      // One uniform per deviate, all NR drawn first, as for the inversion.
+      RNUN(nr, r);
+      const detail::BetaLimit method(pin, qin);
+      for (std::int32_t i = 0; i < nr; ++i) r[i] = method.of_uniform(r[i]);
       return;
     }
     case detail::BetaMethod::kB4pe: {

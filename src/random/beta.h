@@ -2,7 +2,8 @@
 // Johnk's method (both below 1), inversion (one of them 1), Atkinson and
 // Whittaker's switching method (one below 1, the other above), Cheng's BB
 // (both above 1, up to four deviates) and Schmeiser and Babu's B4PE (both
-// above 1, five deviates or more).
+// above 1, five deviates or more); where both are above 1 and their sum
+// overflows REAL, the law's limit, a point (one uniform per deviate).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 // The per-deviate methods of the beta sampler, for any uniform source with
 // next() and pair(): Johnk's method (Johnk 1964; both parameters below 1),
 // inversion (one of them 1), Atkinson and Whittaker's switching method (one
-// below 1, the other above) and Cheng's BB (Cheng 1978, algorithm BB; both
-// above 1).  Each method's set-up is made once and kept in its object; every
-// deviate is clamped so that 0 and 1 never occur.
+// below 1, the other above), Cheng's BB (Cheng 1978, algorithm BB; both
+// above 1) and the law's limit where PIN + QIN overflows REAL.  Each
+// method's set-up is made once and kept in its object; every deviate is
+// clamped so that 0 and 1 never occur.
 #pragma once
 
 #include <cmath>
@@ -88,6 +89,44 @@ class BetaInversion {
   double exponent_;
 };
 
+// Both parameters above 1 and PIN + QIN beyond the largest REAL, or one of
+// them infinite: the limit of the beta law, where Cheng's BB and B4PE
+// cannot be set up (their REAL A + B overflows, and Cheng's
+// BETA = sqrt((AL - 2)/(2AB - AL)) is inf/inf).
+//  - Both finite: the law has mean c = PIN/(PIN + QIN) and standard
+//    deviation sqrt(c (1 - c)/(PIN + QIN + 1)) < 2^-65, far below a REAL's
+//    resolution, so every deviate is c.  It is formed as 1/(1 + QIN/PIN),
+//    whose quotient cannot overflow double, rounded to REAL and clamped
+//    into [2^-24, 1 - 2^-23].
+//  - PIN infinite, QIN finite: the law tends to a point at 1 (1 - 2^-23
+//    after the clamp); QIN infinite, PIN finite: to a point at 0 (2^-24).
+//  - Both infinite: there is no limit, the law's limit depending on the
+//    path along which both grow; the deviate is 0.5, the limit along
+//    PIN = QIN and the value both equal finite parameters give.
+// The deviate is the inversion of that one-point law: every uniform maps
+// to the point.  A point needs no randomness, but the limit draws one
+// uniform per deviate, as the inversion for a parameter of 1 does: every
+// beta deviate, whatever its parameters, is then a draw from the stream,
+// and a run whose shapes grow past the edge still moves its stream on
+// with each deviate, as it did just below it.
+class BetaLimit {
+ public:
+  BetaLimit(float pin, float qin) : value_(point(pin, qin)) {}
+
+  float of_uniform(float) const { return value_; }
+
+ private:
+  // Clamped into [2^-24, 1 - 2^-23] from both sides: near 1 the ratio may
+  // round to 1 - 2^-24, which beta_clamped leaves.
+  static float point(float pin, float qin) {
+    if (pin == qin) return 0.5f;  // both infinite, or the exact ratio
+    const float c = held(1.0 / (1.0 + static_cast<double>(qin) / pin));
+    return c > kBetaHighest ? kBetaHighest : c < kBetaLowest ? kBetaLowest : c;
+  }
+
+  float value_;
+};
+
 // Atkinson and Whittaker's switching method for A < 1 < B: a power majorant
 // left of the switch point T and another right of it.  The deviates are
 // complemented when A is QIN.
@@ -126,9 +165,9 @@ class SwitchingMethod {
   double a_, b_, t_, ta_, ps_, ra_, rb_;
 };
 
-// Cheng's BB (Cheng 1978, algorithm BB) for both parameters above 1: a
-// log-logistic majorant, with two quick acceptance tests before the exact
-// one.
+// Cheng's BB (Cheng 1978, algorithm BB) for both parameters above 1 whose
+// sum AL is a finite REAL: a log-logistic majorant, with two quick
+// acceptance tests before the exact one.
 //
 // Each attempt is first made from quick evaluations of its logarithms and
 // exponentials (random/cheng_attempt.h, the same steps the beta fill makes

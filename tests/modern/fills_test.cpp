@@ -1,8 +1,10 @@
 // Each fill against as many calls of its export from the same seed: the
 // same bits, and the stream left where the export leaves the seed.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "modern_test.h"
@@ -153,6 +155,77 @@ TEST_F(FillsTest, BetaFillThroughAnAttemptTheQuickStepsLeaveOpen) {
   for (std::int64_t i = 0; i < deviates + 8; ++i) c.export_call(by_export);
   EXPECT_EQ(by_fill, by_export) << "open attempt " << open;
   EXPECT_EQ(t.state, VRAXGETSEED());
+}
+
+// Shape parameters at and past the edge where P + Q overflows REAL, and an
+// infinite shape with every kind of partner.  Up to the edge the deviates
+// and the uniforms they draw are those the library gave before the limit
+// form existed (Cheng's BB with a finite sum, the switching method or the
+// inversion); past it (both above 1) every deviate is the limit point and
+// draws one uniform.  Each case: the uniforms that three export calls from
+// seed 1 draw, then fills of 1000 from three seeds against as many export
+// calls, every deviate the one value, in [2^-24, 1 - 2^-23].
+TEST_F(FillsTest, BetaAtAndPastTheOverflowOfTheShapeSum) {
+  constexpr float kMax = std::numeric_limits<float>::max(), kInf = std::numeric_limits<float>::infinity();
+  constexpr float kMin = std::numeric_limits<float>::denorm_min();
+  constexpr float kLow = vrax::detail::kBetaLowest, kHigh = vrax::detail::kBetaHighest;
+  const struct {
+    float p, q;
+    float deviate;          // every deviate
+    std::int64_t uniforms;  // drawn by the first three from seed 1
+  } cases[] = {
+      // The largest sums that stay finite: Cheng's BB, unchanged.
+      {0x1.fffffep126f, 0x1.fffffep126f, 0.5f, 6},
+      {kMax, 0x1.fffffep102f, kHigh, 10},
+      {0x1.fffffep102f, kMax, kLow, 10},
+      {2.0f, kMax, kLow, 6},
+      // One shape of 1 or below: the switching method or the inversion,
+      // unchanged.
+      {kMin, kMax, kLow, 6},
+      {kMax, kMin, kHigh, 6},
+      {kInf, 0.5f, kHigh, 6},
+      {0.5f, kInf, kLow, 6},
+      {kMin, kInf, kLow, 6},
+      {kInf, kMin, kHigh, 6},
+      {kInf, 1.0f, kHigh, 3},
+      {1.0f, kInf, kLow, 3},
+      // Past the edge: P/(P + Q) held as REAL and clamped.
+      {kMax, 0x1p103f, kHigh, 3},  // the first sum that rounds to infinity
+      {0x1p127f, 0x1p127f, 0.5f, 3},
+      {1.8e38f, 1.8e38f, 0.5f, 3},
+      {kMax, kMax, 0.5f, 3},
+      {0x1.8p126f, 0x1.8p127f, 1.0f / 3.0f, 3},
+      {0x1.8p127f, 0x1.8p126f, 2.0f / 3.0f, 3},
+      {kInf, 2.0f, kHigh, 3},
+      {2.0f, kInf, kLow, 3},
+      {kInf, kMax, kHigh, 3},
+      {kMax, kInf, kLow, 3},
+      {kInf, kInf, 0.5f, 3},  // no limit: 0.5, as along P = Q
+  };
+  for (const auto& c : cases) {
+    const FillCase beta_case = beta(c.p, c.q);
+    Bits first;
+    const std::int32_t one = 1;
+    VRAXSETSEED(&one);
+    for (int i = 0; i < 3; ++i) beta_case.export_call(first);
+    vrax_stream after = stream_at(1);
+    vrax_stream_jump(&after, c.uniforms);
+    EXPECT_EQ(VRAXGETSEED(), after.state) << c.p << ", " << c.q;
+    for (int seed : {1, 123457, 2147483646}) {
+      Bits by_fill, by_export;
+      vrax_stream s = stream_at(seed);
+      ASSERT_EQ(beta_case.fill(&s, 1000, by_fill), VRAX_OK) << c.p << ", " << c.q;
+      VRAXSETSEED(&seed);
+      for (int i = 0; i < 1000; ++i) beta_case.export_call(by_export);
+      EXPECT_EQ(by_fill, by_export) << c.p << ", " << c.q << " from seed " << seed;
+      EXPECT_EQ(s.state, VRAXGETSEED()) << c.p << ", " << c.q << " from seed " << seed;
+      for (std::uint32_t b : by_fill) {
+        const float x = std::bit_cast<float>(b);
+        ASSERT_TRUE(x >= kLow && x <= kHigh) << c.p << ", " << c.q << ": " << x;
+        ASSERT_EQ(x, c.deviate) << c.p << ", " << c.q << " from seed " << seed;
+      }
+    }
+  }
 }
 
 // Fills in pieces continue the same sequence as one fill of the whole.

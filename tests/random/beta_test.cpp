@@ -187,6 +187,27 @@ TEST_F(BetaTest, TinyAndSubnormalParametersGiveClampedDeviates) {
   }
 }
 
+TEST_F(BetaTest, PastTheOverflowOfTheShapeSumEveryCountGivesTheLimit) {
+  // Both parameters above 1 with a sum beyond the largest REAL: the point
+  // P/(P + Q), one uniform per deviate, for the counts of Cheng's BB
+  // (up to 4) and of B4PE (5 or more) alike.
+  constexpr float kMax = std::numeric_limits<float>::max(), kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    std::int32_t nr;
+    float pin, qin, value;
+  } cases[] = {
+      {1, kMax, kMax, 0.5f},        {4, kInf, 2, 1.0f - 0x1p-23f}, {6, kMax, kMax, 0.5f},
+      {7, 0x1.8p126f, 0x1.8p127f, 1.0f / 3.0f}, {9, 2, kInf, 0x1p-24f}, {5, kInf, kInf, 0.5f},
+  };
+  for (const auto& c : cases) {
+    R1SEED(1);
+    std::vector<float> r(c.nr, -1.0f);
+    RNBET(c.nr, c.pin, c.qin, r.data());
+    EXPECT_EQ(testing::uniforms_since(1), c.nr) << c.nr << " of " << c.pin << ", " << c.qin;
+    for (float x : r) EXPECT_EQ(x, c.value) << c.nr << " of " << c.pin << ", " << c.qin;
+  }
+}
+
 TEST_F(BetaTest, ArgumentErrorsDrawNothing) {
   const struct {
     const char* name;

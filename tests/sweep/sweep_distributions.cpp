@@ -53,20 +53,10 @@ TEST(Sweep, Lognormal) {
 // Every beta deviate is clamped into [2^-24, 1 - 2^-23].
 constexpr float kBetaLowest = 0x1p-24f, kBetaHighest = 1.0f - 0x1p-23f;
 
-// A known fault, to be mended: an infinite shape parameter, or two finite
-// ones whose REAL sum overflows (both FLT_MAX-sized), give a NaN deviate
-// today.  Every other NaN is a new fault.
-bool beta_nan_is_known_fault(float pin, float qin) {
-  return std::isinf(pin) || std::isinf(qin) || std::isinf(pin + qin);
-}
-
 TEST(Sweep, Beta) {
   sweep_sampler("VRAXBETA", 2, [](const float* p) { return VRAXBETA(&p[0], &p[1]); },
-                [](const std::vector<float>& p, float y) -> std::string {
-                  if (std::isnan(y)) {
-                    if (beta_nan_is_known_fault(p[0], p[1])) return {};
-                    return "a NaN beta deviate";
-                  }
+                [](const std::vector<float>&, float y) -> std::string {
+                  if (std::isnan(y)) return "a NaN beta deviate";
                   if (!(y >= kBetaLowest && y <= kBetaHighest))
                     return "a beta deviate outside [2^-24, 1 - 2^-23]: " + show(y);
                   return {};

@@ -284,11 +284,11 @@ class Run {
 
 // ---- Version, error text, streams ----------------------------------------
 
+// Like every call but vrax_error_text, vrax_version clears the error text.
 void version(Run&) {
-  const std::string before = error_text();
   check(std::strcmp(vrax_version(), "1.1.0") == 0 && std::strcmp(vrax_version(), VRAX_VERSION_STRING) == 0,
         "vrax_version is not 1.1.0");
-  check(error_text() == before, "vrax_version changed the error text");
+  check(error_text().empty(), "vrax_version left the error text");
 }
 
 // The text copied into buffers of every size, 0 included, with snprintf's

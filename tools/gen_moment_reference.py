@@ -36,6 +36,10 @@ SETS = [
     ("tiny_noise_f64", "f64", 100000, 4, 1.0, 1.0e-12, "normal"),
     ("skewed_f64", "f64", 100000, 5, 10.0, 1.0, "square"),
     ("centred_f32", "f32", 10000, 6, 0.0, 1.0, "normal"),
+    # Seeds whose samples have an excess kurtosis (-6.2e-6) and a skewness
+    # (-5.2e-6) near zero, where only an absolute bound can hold.
+    ("flat_kurtosis_f32", "f32", 100000, 442, 0.0, 1.0, "normal"),
+    ("flat_skewness_f64", "f64", 100000, 2186, 5.0, 3.0, "normal"),
 ]
 
 MASK = (1 << 64) - 1

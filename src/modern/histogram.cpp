@@ -161,17 +161,23 @@ std::int32_t histogram_entry(const char* routine, std::int64_t n, const T* x, st
                              std::int64_t* counts) {
   return entry([&]() -> std::int32_t {
     const Reduction r(routine);
-    if (const std::int32_t status = r.count("n", n)) return status;
-    if (const std::int32_t status = r.array("x", x, n)) return status;
-    const bool missing = math::lanes::has_nan(x, n);
-    if (!(hi > lo) || k < 3 || missing)
+    // The count, the parameters k, lo and hi, then the arrays.  VRAXHIST's
+    // report names every argument it rejects, missing values among them, so
+    // where k or the limits are rejected and x can be read, the report also
+    // names a NaN in x, as the export's does.
+    const auto export_report = [&](bool missing) {
       return r.rejected([&] {
         detail::report_frequency_table_arguments(static_cast<std::int32_t>(n), k, kOpenEnds,
                                                  static_cast<float>(lo), static_cast<float>(hi), nullptr,
                                                  missing);
       });
+    };
+    if (const std::int32_t status = r.count("n", n)) return status;
+    if (!(hi > lo) || k < 3) return export_report(x != nullptr && math::lanes::has_nan(x, n));
     if (const std::int32_t status = r.finite("lo", lo)) return status;
     if (const std::int32_t status = r.finite("hi", hi)) return status;
+    if (const std::int32_t status = r.array("x", x, n)) return status;
+    if (math::lanes::has_nan(x, n)) return export_report(true);
     if (const std::int32_t status = r.array("counts", counts, k)) return status;
     // hi - lo overflows only for double limits.
     const double low = lo, high = hi;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "modern/entry.h"
+#include "modern/status.h"
 #include "modern/stream_key.h"
 #include "random/uniform.h"
 #include "vrax.h"
@@ -11,7 +12,11 @@ using vrax::modern::entry;
 
 extern "C" {
 
-VRAX_API const char* VRAX_CALL vrax_version(void) { return VRAX_VERSION_STRING; }
+// Like every call but vrax_error_text, it clears the thread's error text.
+VRAX_API const char* VRAX_CALL vrax_version(void) {
+  vrax::modern::clear_error_text();
+  return VRAX_VERSION_STRING;
+}
 
 VRAX_API size_t VRAX_CALL vrax_error_text(char* buffer, size_t size) {
   return vrax::modern::copy_error_text(buffer, size);

@@ -201,5 +201,14 @@ TEST(Version, IsThatOfTheHeaders) {
   EXPECT_STREQ(vrax_version(), VRAX_VERSION_STRING);
 }
 
+// vrax_version is one of the calls that clear the thread's text first.
+TEST(Version, ClearsTheErrorText) {
+  vrax_stream s = stream_at(1);
+  ASSERT_EQ(vrax_uniform(&s, -1, 0, 1, nullptr), VRAX_ECOUNT);
+  ASSERT_NE(vrax_error_text(nullptr, 0), 0u);
+  vrax_version();
+  EXPECT_EQ(vrax_error_text(nullptr, 0), 0u);
+}
+
 }  // namespace
 }  // namespace vrax::testing

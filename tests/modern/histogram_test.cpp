@@ -75,6 +75,20 @@ TEST_F(HistogramTest, CountsAreThoseOfTheExport) {
   }
 }
 
+// Off the grid the classes can differ.  With W = 0.001, 805 W is 0.805000067
+// in single precision, above 0.805000007 (the float nearest 0.805), and
+// 0.805 in double, below it: the export counts that value in class 806,
+// vrax_histogram in class 807.
+TEST_F(HistogramTest, TheExportClassesInSinglePrecision) {
+  const std::int16_t k = 1002, n = 1;
+  const float lo = 0.0f, hi = 1.0f, x = 0.805f;
+  const std::vector<std::int64_t> counts = counts_of(std::vector<float>{x}, k, lo, hi);
+  std::vector<float> div(k), tally(k);
+  VRAXHIST(&n, &x, &lo, &hi, &k, div.data(), tally.data());
+  EXPECT_EQ(tally[805], 1.0f);
+  EXPECT_EQ(counts[806], 1);
+}
+
 // Each value is in the class whose defining comparisons it passes, found
 // here by testing every class, for many classes and odd limits.
 TEST_F(HistogramTest, EveryValueIsInTheClassThatHoldsIt) {

@@ -3,8 +3,8 @@
 // written by tools/gen_moment_reference.py) on sets where a one-pass or
 // plain two-pass method loses digits: a mean 10^5 against a standard
 // deviation of 2 at n = 10^6, a constant plus noise of a few ulps, a skewed
-// shape.  Each must be within 1e-12 relative; the test prints the largest
-// errors it sees.
+// shape, and samples whose skewness or excess kurtosis is near zero.  Each
+// must be within its bound; the test prints the errors it sees.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +20,14 @@
 namespace vrax::testing {
 namespace {
 
-constexpr double kTolerance = 1e-12;
+// The variance within 1e-12 relative; the mean within 1e-12 relative or
+// 1e-15 standard deviations, the skewness and the excess kurtosis within
+// 1e-12 relative or 1e-15 absolute, whichever is larger.  Near zero only the
+// absolute part can hold: the mean's error comes from rounding deviations of
+// the size of the spread, and the skewness and kurtosis are formed from
+// standardized powers of order one (the kurtosis less 3), whose roundings
+// leave errors of some 1e-16 however small the result.
+constexpr double kRelative = 1e-12, kAbsolute = 1e-15;
 
 struct ReferenceSet {
   std::string name, type, shape;
@@ -62,11 +69,19 @@ std::vector<float> normals(const ReferenceSet& s, float mean, float sd) {
   return z;
 }
 
-TEST(MomentsAccuracy, WithinOneInTenToTheTwelveOfTheExactValues) {
+// The error allowed in statistic i (mean, variance, skewness, kurtosis).
+double bound(int i, const double exact[4]) {
+  const double relative = kRelative * std::fabs(exact[i]);
+  if (i == 0) return std::max(relative, kAbsolute * std::sqrt(exact[1]));
+  if (i == 1) return relative;
+  return std::max(relative, kAbsolute);
+}
+
+TEST(MomentsAccuracy, WithinTheirBoundsOfTheExactValues) {
   const std::vector<ReferenceSet> sets = read_sets();
-  ASSERT_EQ(sets.size(), 6u);
+  ASSERT_EQ(sets.size(), 8u);
   const char* kNames[4] = {"mean", "variance", "skewness", "kurtosis"};
-  double worst[4] = {};
+  double worst_relative[4] = {}, worst_absolute[4] = {};
   for (const ReferenceSet& s : sets) {
     SCOPED_TRACE(s.name);
     double stat[15];
@@ -88,13 +103,20 @@ TEST(MomentsAccuracy, WithinOneInTenToTheTwelveOfTheExactValues) {
     ASSERT_EQ(checksum, s.checksum) << "the data differ from those of the reference";
     const double got[4] = {stat[0], stat[1], stat[3], stat[4]};
     for (int i = 0; i < 4; ++i) {
-      const double error = std::fabs(got[i] - s.exact[i]) / std::fabs(s.exact[i]);
-      EXPECT_LE(error, kTolerance) << kNames[i] << ": " << got[i] << " vs " << s.exact[i];
-      worst[i] = std::max(worst[i], error);
-      std::printf("  %-18s %-9s relative error %.2e\n", s.name.c_str(), kNames[i], error);
+      const double error = std::fabs(got[i] - s.exact[i]);
+      EXPECT_LE(error, bound(i, s.exact)) << kNames[i] << ": " << got[i] << " vs " << s.exact[i];
+      // The mean's absolute error in standard deviations.
+      const double absolute = i == 0 ? error / std::sqrt(s.exact[1]) : error;
+      const double relative = error / std::fabs(s.exact[i]);
+      worst_relative[i] = std::max(worst_relative[i], relative);
+      worst_absolute[i] = std::max(worst_absolute[i], absolute);
+      std::printf("  %-18s %-9s relative error %.2e, absolute %.2e\n", s.name.c_str(), kNames[i], relative,
+                  absolute);
     }
   }
-  for (int i = 0; i < 4; ++i) std::printf("  largest relative error of the %s: %.2e\n", kNames[i], worst[i]);
+  for (int i = 0; i < 4; ++i)
+    std::printf("  largest errors of the %s: relative %.2e, absolute %.2e%s\n", kNames[i], worst_relative[i],
+                worst_absolute[i], i == 0 ? " standard deviations" : "");
 }
 
 }  // namespace

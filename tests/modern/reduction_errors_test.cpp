@@ -174,6 +174,8 @@ TEST_F(ReductionErrorsTest, RejectedArgumentsGiveTheExportsReport) {
        [&] { const std::int16_t n = 8, k = 2; float d[2], t[2]; VRAXHIST(&n, kX, &one, &one, &k, d, t); }},
       {"a NaN value", [] { std::int64_t c[5]; return vrax_histogram(4, kWithNaN, 5, 0, 9, c); },
        [] { const std::int16_t n = 4, k = 5; const float lo = 0, hi = 9; float d[5], t[5]; VRAXHIST(&n, kWithNaN, &lo, &hi, &k, d, t); }},
+      {"two classes and a NaN value", [] { std::int64_t c[2]; return vrax_histogram(4, kWithNaN, 2, 0, 9, c); },
+       [] { const std::int16_t n = 4, k = 2; const float lo = 0, hi = 9; float d[2], t[2]; VRAXHIST(&n, kWithNaN, &lo, &hi, &k, d, t); }},
       {"a proportion of 1", [] { const double p[2] = {0.25, 1.0}; double q[2]; return vrax_quantiles(8, kX, 2, p, q); },
        [&] { const std::int16_t n = 8, np = 2; const float p[2] = {quarter, one}; float q[2]; VRAXQTIL(&n, kX, &np, p, q); }},
   };
@@ -182,6 +184,40 @@ TEST_F(ReductionErrorsTest, RejectedArgumentsGiveTheExportsReport) {
     const std::string modern = error_text();
     const std::string legacy = expect_process_end(c.legacy);
     EXPECT_EQ(modern + "\nStop - Program terminated.\n", legacy) << c.name;
+  }
+}
+
+// The histogram checks the count, then k, lo and hi, then x and counts: a
+// call with several faults reports the first of them alone, with the
+// status and text of a call that has only that fault.
+TEST_F(ReductionErrorsTest, TheHistogramChecksItsParametersBeforeItsArrays) {
+  const double with_nan[4] = {1, kNaN, 3, 4};
+  std::int64_t c[5];
+  const struct {
+    const char* name;
+    std::function<std::int32_t()> faults, first_alone;
+  } cases[] = {
+      {"no values and two classes", [&] { return vrax_histogram(0, kX, 2, 0, 1, c); },
+       [&] { return vrax_histogram(0, kX, 5, 0, 1, c); }},
+      {"two classes and a null x", [&] { return vrax_histogram(8, nullptr, 2, 0, 1, c); },
+       [&] { return vrax_histogram(8, kX, 2, 0, 1, c); }},
+      {"reversed limits and a null x", [&] { return vrax_histogram(8, nullptr, 5, 2, 1, c); },
+       [&] { return vrax_histogram(8, kX, 5, 2, 1, c); }},
+      {"an infinite hi and a null x", [&] { return vrax_histogram(8, nullptr, 5, 0, kInff, c); },
+       [&] { return vrax_histogram(8, kX, 5, 0, kInff, c); }},
+      {"an infinite lo and a NaN value", [&] { return vrax_histogram_f64(4, with_nan, 5, -kInf, 9, c); },
+       [&] { return vrax_histogram_f64(8, kXd, 5, -kInf, 9, c); }},
+      {"a NaN value and null counts", [&] { return vrax_histogram(4, kWithNaN, 5, 0, 9, nullptr); },
+       [&] { return vrax_histogram(4, kWithNaN, 5, 0, 9, c); }},
+      {"a null x and null counts", [&] { return vrax_histogram_f64(8, nullptr, 5, 0, 9, nullptr); },
+       [&] { return vrax_histogram_f64(8, nullptr, 5, 0, 9, c); }},
+  };
+  for (const auto& k : cases) {
+    const std::int32_t status = k.faults();
+    const std::string text = error_text();
+    EXPECT_NE(status, VRAX_OK) << k.name;
+    EXPECT_EQ(status, k.first_alone()) << k.name;
+    EXPECT_EQ(text, error_text()) << k.name;
   }
 }
 

@@ -104,5 +104,20 @@ TEST_F(SortTest, AgreesWithTheExport) {
   for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(s.perm[i] + 1, iperm[i]) << i;
 }
 
+// Equal magnitudes: the modern sort keeps their input order, the export's
+// sort is not stable and may not.
+TEST_F(SortTest, OnlyTheModernSortKeepsEqualMagnitudesInOrder) {
+  const std::vector<float> x = {2, -1, 1, -2, 1};
+  const Sorted s = sort(x);
+  EXPECT_EQ(s.values, (std::vector<float>{-1, 1, 1, 2, -2}));
+  EXPECT_EQ(s.perm, (std::vector<std::int64_t>{1, 2, 4, 0, 3}));
+  std::vector<float> rb(x.size());
+  std::vector<std::int16_t> iperm(x.size());
+  const std::int16_t n = 5;
+  VRAXSORT(&n, x.data(), rb.data(), iperm.data());
+  EXPECT_EQ(rb, (std::vector<float>{-1, 1, 1, -2, 2}));
+  EXPECT_EQ(iperm, (std::vector<std::int16_t>{2, 5, 3, 4, 1}));
+}
+
 }  // namespace
 }  // namespace vrax::testing

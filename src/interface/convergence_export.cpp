@@ -10,6 +10,7 @@
 #include "core/real.h"
 #include "errors/errors.h"
 #include "errors/machine.h"
+#include "math/fp_environment.h"
 #include "stats/statistics_rows.h"
 #include "vraxdll.h"
 
@@ -33,6 +34,7 @@ int16_t partial_count(int16_t n, int16_t m) {
 extern "C" {
 
 VRAX_API float VRAX_CALL VRAXCNVERR(const int16_t* M, const int16_t* N, const float* X) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   // A negative M would make the partial sample longer than X: rejected
   // before anything is read, as the library rejects a bad argument.
   if (*M < 0) {

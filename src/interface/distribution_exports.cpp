@@ -2,6 +2,7 @@
 // geometric and yes/no samplers, and a correlated pair of normal deviates.
 // Each converts the host's parameters and asks its sampler for one deviate.
 #include "core/real.h"
+#include "math/fp_environment.h"
 #include "random/beta.h"
 #include "random/binomial.h"
 #include "random/geometric.h"
@@ -15,6 +16,7 @@ using vrax::detail::held;
 extern "C" {
 
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXBETA(const float* PIN, const float* QIN) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   float y;
   vrax::RNBET(1, *PIN, *QIN, &y);
   return y;
@@ -22,6 +24,7 @@ extern "C" {
 
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXCRNORMAL(const float* XMEAN1, const float* SD1, const float* XMEAN2,
                                         const float* SD2, const float* CORR, float* Z1, float* Z2) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   const vrax::detail::CheckedFactor& factor = vrax::detail::kept_bivariate_factor(*SD1, *SD2, *CORR);
   float w[2];
   if (factor.acceptable) {
@@ -37,6 +40,7 @@ extern "C" {
 }
 
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXGEOMETRIC(const float* P) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   std::int32_t iy;
   vrax::RNGEO(1, *P, &iy);
   return iy;
@@ -45,6 +49,7 @@ extern "C" {
 // XMEAN and SD are the mean and standard deviation of the lognormal quantity
 // itself: MU = ln(XMEAN) - ln(1 + CV^2)/2 and SIGMA = sqrt(ln(1 + CV^2)).
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXLOGNORMAL(const float* XMEAN, const float* SD) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   const vrax::detail::LognormalParameters& normal = vrax::detail::kept_lognormal_parameters(*XMEAN, *SD);
   float y;
   vrax::RNLNL(1, normal.mu, normal.sigma, &y);
@@ -52,12 +57,14 @@ extern "C" {
 }
 
 [[gnu::flatten]] VRAX_API float VRAX_CALL VRAXNORMAL(const float* XMEAN, const float* SD) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   float z;
   vrax::RNNOA(1, &z);
   return held(static_cast<double>(*XMEAN) + static_cast<double>(*SD) * z);
 }
 
 [[gnu::flatten]] VRAX_API int32_t VRAX_CALL VRAXYESNO(const float* P) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   std::int32_t iy;
   vrax::RNBIN(1, 1, *P, &iy);
   return iy;

@@ -2,6 +2,7 @@
 // counts, fixes the options the host cannot choose and holds its work
 // arrays for the one call of its routine.
 #include "errors/storage_failure.h"
+#include "math/fp_environment.h"
 #include "platform/work_array.h"
 #include "stats/frequency_table.h"
 #include "stats/quantiles.h"
@@ -22,12 +23,14 @@ extern "C" {
 
 VRAX_API void VRAX_CALL VRAXHIST(const int16_t* NOBS, const float* X, const float* XLO,
                                  const float* XHI, const int16_t* K, float* DIV, float* TALLY) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   const float unused_halfw = 0.0f;
   vrax::OWFRQ(*NOBS, X, *K, kOpenEndedClasses, *XLO, *XHI, unused_halfw, DIV, TALLY);
 }
 
 VRAX_API void VRAX_CALL VRAXQTIL(const int16_t* NOBS, const float* X, const int16_t* NQPROP,
                                  const float* QPROP, float* Q) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   const std::int32_t nqprop = *NQPROP;
   // XLO, XHI and the missing-value count are not returned to the host.
   vrax::platform::WorkArray<float> xlo(nqprop);
@@ -45,6 +48,7 @@ VRAX_API void VRAX_CALL VRAXQTIL(const int16_t* NOBS, const float* X, const int1
 }
 
 VRAX_API void VRAX_CALL VRAXSORT(const int16_t* N, const float* RA, float* RB, int16_t* IPERM) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   const std::int32_t n = *N;
   vrax::platform::WorkArray<std::int32_t> permutation(n);
   if (!permutation.obtained()) {

@@ -1,6 +1,7 @@
 // The Spearman rank correlation export: two work arrays for the ranks, one
 // call of spear, and RHO as the result.
 #include "errors/storage_failure.h"
+#include "math/fp_environment.h"
 #include "platform/work_array.h"
 #include "stats/spearman.h"
 #include "vraxdll.h"
@@ -23,6 +24,7 @@ SpearmanExportCells cells;
 extern "C" {
 
 VRAX_API float VRAX_CALL VRAXSPEAR(const int16_t* N, const float* X, const float* Y) {
+  const vrax::math::DefaultFloatingPointScope floating_point;
   cells.n = *N;
   vrax::platform::WorkArray<float> wx(cells.n);
   if (!wx.obtained()) {

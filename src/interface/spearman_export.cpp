@@ -24,20 +24,21 @@ SpearmanExportCells cells;
 extern "C" {
 
 VRAX_API float VRAX_CALL VRAXSPEAR(const int16_t* N, const float* X, const float* Y) {
-  const vrax::math::DefaultFloatingPointScope floating_point;
-  cells.n = *N;
-  vrax::platform::WorkArray<float> wx(cells.n);
-  if (!wx.obtained()) {
-    vrax::detail::report_refused_storage("spear", kSpearStorageCode, "N", cells.n);
+  return vrax::math::DefaultFloatingPointScope::run([=]() -> float {
+    cells.n = *N;
+    vrax::platform::WorkArray<float> wx(cells.n);
+    if (!wx.obtained()) {
+      vrax::detail::report_refused_storage("spear", kSpearStorageCode, "N", cells.n);
+      return cells.rho;
+    }
+    vrax::platform::WorkArray<float> wy(cells.n);
+    if (!wy.obtained()) {
+      vrax::detail::report_refused_storage("spear", kSpearStorageCode, "N", cells.n);
+      return cells.rho;
+    }
+    vrax::spear(X, Y, cells.n, wx.data(), wy.data(), cells.dsq, cells.zdsq, cells.pdsq, cells.rho, cells.prho);
     return cells.rho;
-  }
-  vrax::platform::WorkArray<float> wy(cells.n);
-  if (!wy.obtained()) {
-    vrax::detail::report_refused_storage("spear", kSpearStorageCode, "N", cells.n);
-    return cells.rho;
-  }
-  vrax::spear(X, Y, cells.n, wx.data(), wy.data(), cells.dsq, cells.zdsq, cells.pdsq, cells.rho, cells.prho);
-  return cells.rho;
+  });
 }
 
 }  // extern "C"

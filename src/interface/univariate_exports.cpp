@@ -10,10 +10,11 @@ extern "C" {
 
 VRAX_API void VRAX_CALL VRAXSTAT(const int16_t* NROW, const int16_t* NVAR, const float* X,
                                  const int16_t* LDX, float* STAT) {
-  const vrax::math::DefaultFloatingPointScope floating_point;
-  std::int32_t nmrows = 0;  // the number of rows left out is not returned
-  vrax::UVSTA(0, *NROW, *NVAR, X, *LDX, 0, 0, 0, 95.0f, 95.0f, 0, STAT, vrax::stat_row::kRowCount,
-             nmrows);
+  vrax::math::DefaultFloatingPointScope::run([=] {
+    std::int32_t nmrows = 0;  // the number of rows left out is not returned
+    vrax::UVSTA(0, *NROW, *NVAR, X, *LDX, 0, 0, 0, 95.0f, 95.0f, 0, STAT, vrax::stat_row::kRowCount,
+               nmrows);
+  });
 }
 
 }  // extern "C"

@@ -18,8 +18,13 @@
 // applies to x87 arithmetic only, never to loads and stores, and its
 // start-up value differs between host run-times.
 //
-// The usual path, a host with the default settings, costs one read of MXCSR
-// and of the x87 control word, a compare and a branch.
+// The sixteen exports, whose calls are short, run their bodies through
+// DefaultFloatingPointScope::run: the usual path, a host with the default
+// settings, costs one read of MXCSR (and in the 32-bit build of the x87
+// control word), a compare and a branch, and needs no stack frame; any other
+// host's call runs the body again out of line under a scope.  On 64-bit x86
+// that test reads MXCSR only: hosts set the rounding mode in both registers
+// (fesetround does), and the scope then resets the x87 fields as well.
 #pragma once
 
 #include <cstdint>
@@ -132,6 +137,20 @@ inline void restore(const CallerFloatingPoint& caller) {
   restore(caller);
 }
 
+// True when MXCSR (and in the 32-bit build the x87 control word) holds the
+// default settings.
+[[gnu::always_inline]] inline bool default_floating_point_in_force() {
+#if defined(VRAX_MATH_HAS_MXCSR)
+  std::uint32_t differs = (_mm_getcsr() & ~kMxcsrStatusFlags) ^ kDefaultMxcsr;
+#if defined(VRAX_MATH_HAS_X87_CONTROL) && defined(__i386__)
+  differs |= static_cast<std::uint32_t>((read_x87_control() & kX87ComparedBits) ^ kX87DefaultBits);
+#endif
+  return differs == 0;
+#else
+  return true;
+#endif
+}
+
 }  // namespace detail
 
 // Sets the default settings for its lifetime when the host's differ, and
@@ -164,7 +183,24 @@ class DefaultFloatingPointScope {
     if (detail::caller_floating_point.held) detail::restore_held();
   }
 
+  // body() under the default settings, with the host's put back afterwards:
+  // the usual path is the test alone, any other runs the body out of line
+  // under a scope.  The body comes by value: a closure of the export's
+  // argument pointers, passed in registers, so that the usual path needs
+  // no copy of it.
+  template <class Body>
+  [[gnu::always_inline]] static auto run(Body body) {
+    if (__builtin_expect(!detail::default_floating_point_in_force(), 0)) return run_under_scope(body);
+    return body();
+  }
+
  private:
+  template <class Body>
+  [[gnu::noinline, gnu::cold]] static auto run_under_scope(Body body) {
+    const DefaultFloatingPointScope scope;
+    return body();
+  }
+
   bool changed_ = false;
 };
 

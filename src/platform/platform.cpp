@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "math/fp_environment.h"
+
 namespace vrax::platform {
 namespace {
 
@@ -87,7 +89,10 @@ bool read_console_line() { return state.services.read_console_line(); }
 TimeOfDay local_time_of_day() { return state.services.local_time_of_day(); }
 
 void end_process() {
-  if (record_sink != nullptr) throw CapturedEnd{};
+  if (record_sink != nullptr) throw CapturedEnd{};  // the entry's scope restores on unwinding
+  // The report is written; from here on the host's code runs (its exit
+  // handlers, or a substituted service), under the host's own settings.
+  math::DefaultFloatingPointScope::restore_caller();
   state.services.end_process();
   std::abort();  // a substitute that returns has broken its contract
 }

@@ -19,7 +19,7 @@ namespace detail {
 // Replaces the row z (elements z[0], z[ldr], ...) by z * RSIG, the columns
 // in descending order so that every deviate is still as drawn when it is
 // used; each sum is held as REAL.
-inline void multiply_row_by_factor(float* row, std::int32_t k, const float* rsig, std::int32_t ldrsig,
+[[gnu::always_inline]] inline void multiply_row_by_factor(float* row, std::int32_t k, const float* rsig, std::int32_t ldrsig,
                                    std::int32_t ldr) {
   for (std::int32_t j = k; j >= 1; --j) {
     const float* column = rsig + static_cast<std::int64_t>(j - 1) * ldrsig;

@@ -143,6 +143,84 @@ VRAX_API int32_t VRAX_CALL vrax_convergence(int64_t m, int64_t n, const float *x
 VRAX_API int32_t VRAX_CALL vrax_convergence_f64(int64_t m, int64_t n, const double *x,
                                                 double *result);
 
+/* ---- The keyed generator ----------------------------------------------
+   Philox4x32-10 (Salmon, Moraes, Dror and Shaw, SC 2011), counter-based:
+   the value at position i of a sampler is a function of (seed, stream, i,
+   the parameters) alone, so fills split anywhere, jumps are additions and
+   threads may draw any ranges of positions (docs/reference.md, "Keyed
+   generator": the block layout, the kinds and each sampler's method).
+   Double precision unless marked _f32.  Every sampler has the form
+   vrax_gen_NAME(g, n, parameters, out): 0 <= n <= 2^62 (else VRAX_ECOUNT),
+   a fill of n values advances g->position by exactly n, and one that would
+   pass 2^64 - 1 is VRAX_ECOUNT; on any error nothing is written and g is
+   unchanged. */
+typedef struct vrax_gen {
+  uint64_t seed;     /* the key: k0 = low 32 bits, k1 = high 32 bits */
+  uint32_t stream;   /* one of 2^32 substreams of a seed */
+  uint32_t reserved; /* 0; anything else is VRAX_ESTATE */
+  uint64_t position; /* the number of values drawn so far */
+} vrax_gen;
+
+/* Position 0 of the given seed and stream. */
+VRAX_API int32_t VRAX_CALL vrax_gen_init(vrax_gen *g, uint64_t seed, uint32_t stream);
+/* position + k; leaving 0 .. 2^64 - 1 is VRAX_ECOUNT, g unchanged. */
+VRAX_API int32_t VRAX_CALL vrax_gen_jump(vrax_gen *g, int64_t k);
+/* The bijection itself: out = Philox4x32-10(counter, key). */
+VRAX_API int32_t VRAX_CALL vrax_philox4x32_10(const uint32_t counter[4], const uint32_t key[2],
+                                              uint32_t out[4]);
+/* Child k of a generator: stream 0, position 0, and a seed mixed from the
+   parent's seed, stream and k (docs/reference.md). */
+VRAX_API int32_t VRAX_CALL vrax_gen_spawn(const vrax_gen *parent, uint64_t k, vrax_gen *child);
+
+VRAX_API int32_t VRAX_CALL vrax_gen_bits(vrax_gen *g, int64_t n, uint32_t *out);
+/* a + (b - a) u, u on the grid of 2^-53 in [0, 1): [a, b], b only by
+   rounding; a, b and b - a finite, else VRAX_EARG. */
+VRAX_API int32_t VRAX_CALL vrax_gen_uniform(vrax_gen *g, int64_t n, double a, double b,
+                                            double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_uniform_f32(vrax_gen *g, int64_t n, float a, float b,
+                                                float *out);
+/* [lo, hi), unbiased; lo >= hi is VRAX_EARG. */
+VRAX_API int32_t VRAX_CALL vrax_gen_integers(vrax_gen *g, int64_t n, int64_t lo, int64_t hi,
+                                             int64_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_normal(vrax_gen *g, int64_t n, double mean, double sd,
+                                           double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_normal_f32(vrax_gen *g, int64_t n, float mean, float sd,
+                                               float *out);
+/* exp of a normal with mean mu and sd sigma (the logarithm's parameters). */
+VRAX_API int32_t VRAX_CALL vrax_gen_lognormal(vrax_gen *g, int64_t n, double mu, double sigma,
+                                              double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_exponential(vrax_gen *g, int64_t n, double scale, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_gamma(vrax_gen *g, int64_t n, double shape, double scale,
+                                          double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_beta(vrax_gen *g, int64_t n, double a, double b, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_chisquare(vrax_gen *g, int64_t n, double df, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_student_t(vrax_gen *g, int64_t n, double df, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_weibull(vrax_gen *g, int64_t n, double shape, double scale,
+                                            double *out);
+/* low <= mode <= high, low < high. */
+VRAX_API int32_t VRAX_CALL vrax_gen_triangular(vrax_gen *g, int64_t n, double low, double mode,
+                                               double high, double *out);
+/* beta(1 + lambda (mode - low)/(high - low), 1 + lambda (high - mode)/(high - low))
+   on [low, high]; lambda = 4 is the classic PERT. */
+VRAX_API int32_t VRAX_CALL vrax_gen_pert(vrax_gen *g, int64_t n, double low, double mode,
+                                         double high, double lambda, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_poisson(vrax_gen *g, int64_t n, double lambda, int64_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_binomial(vrax_gen *g, int64_t n, int64_t trials, double p,
+                                             int64_t *out);
+/* Trials to the first success, 1 or more; saturates at 2^63 - 1. */
+VRAX_API int32_t VRAX_CALL vrax_gen_geometric(vrax_gen *g, int64_t n, double p, int64_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_bernoulli(vrax_gen *g, int64_t n, double p, int32_t *out);
+/* n rows of d values (row i at out[i d]); 1 <= d <= 10000; cov is d x d,
+   symmetric positive semidefinite within the tolerance of docs/reference.md. */
+VRAX_API int32_t VRAX_CALL vrax_gen_multivariate_normal(vrax_gen *g, int64_t n, int32_t d,
+                                                        const double *mean, const double *cov,
+                                                        double *out);
+/* Indices 0 .. k - 1 with probabilities proportional to weights. */
+VRAX_API int32_t VRAX_CALL vrax_gen_choice(vrax_gen *g, int64_t n, int64_t k,
+                                           const double *weights, int64_t *out);
+/* A uniformly random permutation of 0 .. n - 1; one result of n positions. */
+VRAX_API int32_t VRAX_CALL vrax_gen_permutation(vrax_gen *g, int64_t n, int64_t *out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -44,6 +44,17 @@ class StreamState(ctypes.Structure):
 _f, _i32, _i64, _u64, _d, _p = (ctypes.c_float, ctypes.c_int32, ctypes.c_int64,
                                 ctypes.c_uint64, ctypes.c_double, ctypes.c_void_p)
 _stream = ctypes.POINTER(StreamState)
+_u32 = ctypes.c_uint32
+
+
+class GenState(ctypes.Structure):
+    """The C ``vrax_gen``: the keyed generator's seed, stream and position."""
+
+    _fields_ = [("seed", ctypes.c_uint64), ("stream", ctypes.c_uint32),
+                ("reserved", ctypes.c_uint32), ("position", ctypes.c_uint64)]
+
+
+_gen = ctypes.POINTER(GenState)
 _float_p = ctypes.POINTER(ctypes.c_float)
 _short_p = ctypes.POINTER(ctypes.c_int16)
 _int_p = ctypes.POINTER(ctypes.c_int32)
@@ -76,6 +87,12 @@ MODERN = {
     "vrax_spearman_f64": (_i32, [_i64, _p, _p, _p]),
     "vrax_convergence": (_i32, [_i64, _i64, _p, _p]),
     "vrax_convergence_f64": (_i32, [_i64, _i64, _p, _p]),
+    "vrax_gen_init": (_i32, [_gen, _u64, _u32]),
+    "vrax_gen_jump": (_i32, [_gen, _i64]),
+    "vrax_philox4x32_10": (_i32, [_p, _p, _p]),
+    "vrax_gen_spawn": (_i32, [_gen, _u64, _gen]),
+    "vrax_gen_bits": (_i32, [_gen, _i64, _p]),
+    "vrax_gen_uniform": (_i32, [_gen, _i64, _d, _d, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

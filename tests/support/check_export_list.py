@@ -60,10 +60,11 @@ def read_declarations(text):
         parsed = []
         if params.strip() not in ("", "void"):
             for param in params.split(","):
-                m = re.fullmatch(r"\s*(.*?)\s*(\w+)\s*", param)
+                # An array parameter (uint32_t counter[4]) is a pointer.
+                m = re.fullmatch(r"\s*(.*?)\s*(\w+)\s*(\[\s*\d*\s*\])?\s*", param)
                 if m is None or not m.group(1):
                     raise ValueError(f"{name}: cannot read the parameter {param.strip()!r}")
-                parsed.append((c_type(m.group(1)), m.group(2)))
+                parsed.append((c_type(m.group(1)) + ("*" if m.group(3) else ""), m.group(2)))
         found.append(Declaration(name, c_type(result), parsed))
     return found
 
@@ -126,7 +127,7 @@ def ctypes_value(node, names):
         return names[node.id]
     if isinstance(node, ast.Attribute) and node.attr.startswith("c_"):
         return {"c_float": "float", "c_double": "double", "c_int16": "int16_t",
-                "c_int32": "int32_t", "c_int64": "int64_t", "c_uint64": "uint64_t",
+                "c_int32": "int32_t", "c_int64": "int64_t", "c_uint32": "uint32_t", "c_uint64": "uint64_t",
                 "c_size_t": "size_t", "c_char_p": "char*", "c_void_p": "void*"}[node.attr]
     if isinstance(node, ast.Call) and getattr(node.func, "attr", None) == "POINTER":
         return ctypes_value(node.args[0], names) + "*"
@@ -145,10 +146,10 @@ def read_prototypes(binding_text, table="_PROTOTYPES"):
     """A table of prototypes of the binding as {name: (result, [argument types])}."""
     names, prototypes = {}, None
     for statement in ast.parse(binding_text).body:
-        # The binding's structure of a stream is the C vrax_stream.
+        # The binding's structures are the C vrax_stream and vrax_gen.
         if isinstance(statement, ast.ClassDef) and any(
                 isinstance(b, ast.Attribute) and b.attr == "Structure" for b in statement.bases):
-            names[statement.name] = "vrax_stream"
+            names[statement.name] = "vrax_gen" if statement.name == "GenState" else "vrax_stream"
             continue
         if not isinstance(statement, ast.Assign) or len(statement.targets) != 1:
             continue
@@ -200,7 +201,8 @@ def check_python(table_text, header_text, binding_text, modern_header_text=None)
     problems = compare_prototypes(read_prototypes(binding_text), sixteen(table_text, header_text),
                                   "vraxdll.h")
     if modern_header_text is not None:
-        names = [row.name for row in read_table(table_text) if row.header == "vrax.h"]
+        names = [row.name for row in read_table(table_text)
+                 if row.header == "vrax.h" and row.state == "exported"]
         declared = {d.name: d for d in read_declarations(modern_header_text)}
         problems += compare_prototypes(read_prototypes(binding_text, "MODERN"),
                                        [declared[n] for n in names if n in declared], "vrax.h")

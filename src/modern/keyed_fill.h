@@ -1,0 +1,88 @@
+// The common part of the keyed generator's fills: the checks every fill
+// makes in the same order (the generator, the count, then its own
+// parameters and array), the generator's key, and the loop that gives each
+// position its first words and its further draws.  The position advances
+// only on success.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "keyed/blocks.h"
+#include "modern/status.h"
+#include "vrax.h"
+
+namespace vrax::modern {
+
+// The largest count of one keyed fill, 2^62.
+constexpr std::int64_t kMaxKeyedCount = std::int64_t{1} << 62;
+
+std::string reserved_report(std::string_view routine, std::uint32_t value);
+std::string position_report(std::string_view routine, std::uint64_t position, std::int64_t n);
+std::string exhausted_report(std::string_view routine, std::uint64_t position);
+
+// VRAX_OK, or the status of the first failed check: g not null, g->reserved
+// 0, 0 <= n <= 2^62 and position + n <= 2^64 - 1.
+std::int32_t check_generator_and_count(std::string_view routine, const vrax_gen* g, std::int64_t n);
+
+class KeyedFill {
+ public:
+  KeyedFill(std::string_view routine, vrax_gen* g, std::int64_t n) : routine_(routine), g_(g), n_(n) {}
+
+  std::int32_t check_generator_and_count() const {
+    return modern::check_generator_and_count(routine_, g_, n_);
+  }
+  std::int32_t number(std::string_view name, double value) const {
+    return check_number(routine_, name, value);
+  }
+  std::int32_t finite(std::string_view name, double value) const {
+    return check_finite(routine_, name, value);
+  }
+  std::int32_t array(std::string_view name, const void* out) const {
+    return check_array(routine_, name, out, n_);
+  }
+  // A parameter outside its domain, with the report "name = value.  text".
+  std::int32_t argument(std::string_view text) const;
+
+  std::int64_t count() const { return n_; }
+  std::uint64_t first() const { return g_->position; }
+  keyed::Key key() const { return {g_->seed, g_->stream}; }
+  void advance() const { g_->position += static_cast<std::uint64_t>(n_); }
+
+  // out[k] = value(draws of position first + k) for k < n, where a value's
+  // first words are its share of block (position div per_block, kind, 0):
+  // 4 / per_block words, per_block = 1, 2 or 4.  A value that would exhaust
+  // its draws is VRAX_EFAIL; otherwise the position advances by n.
+  template <int PerBlock, class T, class Value>
+  std::int32_t each(keyed::Kind kind, T* out, Value&& value) const {
+    static_assert(PerBlock == 1 || PerBlock == 2 || PerBlock == 4);
+    constexpr int kWords = 4 / PerBlock;
+    const keyed::Key k = key();
+    const std::uint64_t start = first();
+    try {
+      keyed::Words4 words{};
+      std::uint64_t have = ~std::uint64_t{0};
+      for (std::int64_t idx = 0; idx < n_; ++idx) {
+        const std::uint64_t i = start + static_cast<std::uint64_t>(idx);
+        const std::uint64_t j = i / PerBlock;
+        if (j != have) {
+          words = keyed::block(k, j, kind, 0);
+          have = j;
+        }
+        keyed::Draws draws(k, kind, i, words.w + (i % PerBlock) * kWords, kWords);
+        out[idx] = value(draws);
+      }
+    } catch (const keyed::DrawsExhausted&) {
+      return fail(VRAX_EFAIL, exhausted_report(routine_, start));
+    }
+    advance();
+    return VRAX_OK;
+  }
+
+ private:
+  std::string_view routine_;
+  vrax_gen* g_;
+  std::int64_t n_;
+};
+
+}  // namespace vrax::modern

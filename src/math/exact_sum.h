@@ -5,10 +5,10 @@
 //
 // Every finite double is an integer multiple of 2^-1074 below 2^1024 in
 // magnitude, so a sum of fewer than 2^62 of them is an integer, in units of
-// 2^-1074, below 2^2160.  It is held in base 2^32: chunk k (a signed 64-bit
+// 2^-1075, below 2^2161.  It is held in base 2^32: chunk k (a signed 64-bit
 // integer) weighs 2^(32 k).  A double with biased exponent E and
 // significand m (the hidden bit included; E = 0 for a subnormal, whose
-// exponent is that of E = 1) is m 2^s units with s = max(E, 1) - 1, that is
+// exponent is that of E = 1) is m 2^s units with s = max(E, 1), that is
 // m 2^(s mod 32) in chunk s div 32: its low 32 bits go to that chunk and the
 // rest (below 2^52 in magnitude) to the next, with the sign of the double.
 // A settled chunk lies in [0, 2^32); an addition moves a chunk by less than
@@ -48,22 +48,19 @@ class ExactSum {
 
   // Adds x exactly (notes it when it is not finite).
   void add(double x) {
-    const std::uint64_t b = bits_of(x);
-    const std::uint64_t biased = (b >> 52) & 0x7FF;
-    if (biased == 0x7FF) [[unlikely]] {
-      note_non_finite(b);
-      return;
-    }
-    const std::uint64_t normal = biased != 0 ? 1 : 0;
-    const std::int64_t sign = static_cast<std::int64_t>(b) >> 63;  // 0 or -1
-    const std::int64_t m = (static_cast<std::int64_t>((b & kFraction) | (normal << 52)) ^ sign) - sign;
-    const std::uint64_t s = biased - normal;
-    const unsigned low = static_cast<unsigned>(s & 31), k = static_cast<unsigned>(s >> 5);
-    // m 2^low = hi 2^32 + lo with lo in [0, 2^32): lo is m 2^low mod 2^32,
-    // hi the floor of m / 2^(32 - low) (an arithmetic shift).
-    chunk_[k] += static_cast<std::int64_t>((static_cast<std::uint64_t>(m) << low) & 0xFFFFFFFFu);
-    chunk_[k + 1] += m >> (32 - low);
-    if (--until_settled_ == 0) settle();
+    add_unsettled(x);
+    if (--until_settled_ <= 0) settle();
+  }
+
+  // Adds x[0 .. N) exactly, but those that `skip` marks with a nonzero byte
+  // (none when skip is nullptr).
+  template <int N, class T>
+  void add(const T* x, const std::uint8_t* skip) {
+    static_assert(N > 0 && N < 2048 - kDeferred);
+    for (int j = 0; j < N; ++j)
+      if (skip == nullptr || skip[j] == 0) add_unsettled(static_cast<double>(x[j]));
+    until_settled_ -= N;
+    if (until_settled_ <= 0) settle();
   }
 
   // Subtracts k c exactly, for a finite c.
@@ -71,7 +68,7 @@ class ExactSum {
     settle();
     const std::uint64_t b = bits_of(c);
     const std::uint64_t biased = (b >> 52) & 0x7FF, normal = biased != 0 ? 1 : 0;
-    const std::uint64_t s = biased - normal;
+    const std::uint64_t s = biased + 1 - normal;
     const unsigned low = static_cast<unsigned>(s & 31), at = static_cast<unsigned>(s >> 5);
     // k m 2^low is below 2^116: four digits.
     const UInt128 p = product(k, (b & kFraction) | (normal << 52));
@@ -126,7 +123,7 @@ class ExactSum {
     int lead = top + 3;
     while (q[lead] == 0) --lead;
     // |sum| 2^e / n = (Q + r/n) 2^unit, Q of `bits` bits (at least 65).
-    const int unit = e - 1074 - 96;
+    const int unit = e - 1075 - 96;
     const int bits = 32 * lead + 32 - std::countl_zero(q[lead]);
     if (bits - 1 + unit > 1023) return negative ? -std::numeric_limits<double>::infinity()
                                                 : std::numeric_limits<double>::infinity();
@@ -147,15 +144,43 @@ class ExactSum {
   double value() const { return quotient(1); }
 
  private:
-  static constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+  static constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1, kHidden = std::uint64_t{1} << 52;
 
-  void note_non_finite(std::uint64_t b) {
-    if ((b & kFraction) != 0)
+  // x without the carries: a normal x by the short way, zeros, subnormals
+  // and non-finite values apart.
+  void add_unsettled(double x) {
+    const std::uint64_t b = bits_of(x);
+    const std::uint64_t biased = (b >> 52) & 0x7FF;
+    if (biased - 1 >= 0x7FE) [[unlikely]] {
+      add_extreme(b, biased);
+      return;
+    }
+    const std::int64_t sign = static_cast<std::int64_t>(b) >> 63;  // 0 or -1
+    place((static_cast<std::int64_t>((b & kFraction) | kHidden) ^ sign) - sign, biased);
+  }
+
+  // m 2^s units into the chunks, |m| < 2^53 and s < 2048.
+  void place(std::int64_t m, std::uint64_t s) {
+    const unsigned low = static_cast<unsigned>(s & 31), k = static_cast<unsigned>(s >> 5);
+    // m 2^low = hi 2^32 + lo with lo in [0, 2^32): lo is m 2^low mod 2^32,
+    // hi the floor of m / 2^(32 - low) (an arithmetic shift).
+    chunk_[k] += static_cast<std::int64_t>((static_cast<std::uint64_t>(m) << low) & 0xFFFFFFFFu);
+    chunk_[k + 1] += m >> (32 - low);
+  }
+
+  // A zero, a subnormal (its fraction at s = 1) or a value that is not finite.
+  void add_extreme(std::uint64_t b, std::uint64_t biased) {
+    const std::uint64_t fraction = b & kFraction;
+    if (biased == 0) {
+      const std::int64_t sign = static_cast<std::int64_t>(b) >> 63;
+      if (fraction != 0) place((static_cast<std::int64_t>(fraction) ^ sign) - sign, 1);
+    } else if (fraction != 0) {
       nan_ = true;
-    else if ((b >> 63) != 0)
+    } else if ((b >> 63) != 0) {
       minus_infinity_ = true;
-    else
+    } else {
       plus_infinity_ = true;
+    }
   }
 
   // Carries every chunk but the topmost into [0, 2^32).

@@ -152,8 +152,7 @@ FirstPass first_pass(const Column<T>& c, math::ExactSum& sum) {
   Vec lo_a = {kInf, kInf}, lo_b = lo_a, hi_a = {-kInf, -kInf}, hi_b = hi_a;
   Mask count_a = {0, 0}, count_b = {0, 0};
   for_blocks(c, [&](const Block& k, const T* x, const std::uint8_t* skip) {
-    for (int j = 0; j < 4; ++j)
-      if (skip == nullptr || skip[j] == 0) sum.add(static_cast<double>(x[j]));
+    sum.add<4>(x, skip);
     lo_a = chosen<2>((k.a < lo_a) & k.use_a, k.a, lo_a);
     lo_b = chosen<2>((k.b < lo_b) & k.use_b, k.b, lo_b);
     hi_a = chosen<2>((k.a > hi_a) & k.use_a, k.a, hi_a);

@@ -168,24 +168,51 @@ FirstPass first_pass(const Column<T>& c, math::ExactSum& sum) {
 
 struct SecondPass {
   double s2, s3, s4;
+  double cubes;  // the sum of |d|^3, not compensated
 };
 
-// The sums of d^2, d^3, d^4 for d = x scale - shift.
+// The sums of d^2, d^3, d^4 and |d|^3 for d = x scale - shift.
 template <class T>
 SecondPass second_pass(const Column<T>& c, double scale, double shift) {
   LaneSum s2a, s2b, s3a, s3b, s4a, s4b;
+  Vec ca = {0.0, 0.0}, cb = ca;
   const Vec s = {scale, scale}, m = {shift, shift};
   for_blocks(c, [&](const Block& k, const T*, const std::uint8_t*) {
     const Vec da = kept<2>(k.a * s - m, k.use_a), db = kept<2>(k.b * s - m, k.use_b);
-    const Vec da2 = da * da, db2 = db * db;
+    const Vec da2 = da * da, db2 = db * db, da3 = da2 * da, db3 = db2 * db;
     s2a.add(da2);
     s2b.add(db2);
-    s3a.add(da2 * da);
-    s3b.add(db2 * db);
+    s3a.add(da3);
+    s3b.add(db3);
     s4a.add(da2 * da2);
     s4b.add(db2 * db2);
+    ca += math::lanes::magnitude<2>(da3);
+    cb += math::lanes::magnitude<2>(db3);
   });
-  return {total(s2a, s2b).value(), total(s3a, s3b).value(), total(s4a, s4b).value()};
+  return {total(s2a, s2b).value(), total(s3a, s3b).value(), total(s4a, s4b).value(),
+          (ca[0] + ca[1]) + (cb[0] + cb[1])};
+}
+
+// The sum of d^3 for d = x scale - shift, each deviation formed exactly
+// (2Sum) and its cube as a double-double (Dekker's products), the cubes
+// added with 2Sum: for values far out on both sides of the mean, whose
+// cubes cancel, so that the rounding of a deviation or of its cube would
+// leave an error of the size of the skewness.
+template <class T>
+double exact_cubes(const Column<T>& c, double scale, double shift) {
+  math::DoubleDouble sum;
+  for (std::int64_t i = 0; i < c.n; ++i) {
+    const double x = static_cast<double>(c.x[i]);
+    if (x != x || (c.skip != nullptr && c.skip[i] != 0)) continue;
+    const math::DoubleDouble d = math::two_sum(x * scale, -shift);
+    // d^3 = hi^3 + 3 hi^2 lo, less 3 hi lo^2 + lo^3 (below 2^-104 of it).
+    const math::DoubleDouble square = math::two_product(d.hi, d.hi), cube = math::two_product(square.hi, d.hi);
+    const double rest = cube.lo + square.lo * d.hi + 3.0 * square.hi * d.lo;
+    const math::DoubleDouble t = math::two_sum(sum.hi, cube.hi);
+    sum.hi = t.hi;
+    sum.lo += t.lo + rest;
+  }
+  return sum.value();
 }
 
 // The first value used that equals v (its sign, when v is a zero).
@@ -237,6 +264,17 @@ Moments of(const Column<T>& c) {
   const detail::SecondPass q = detail::second_pass(c, scale, shift);
   r.m2 = q.s2 - n * delta2;
   r.m3 = q.s3 - 3.0 * delta * q.s2 + 2.0 * n * delta2 * delta;
+  // The rounding of the deviations and of their cubes leaves at most
+  // 6u |d|^3 (u = 2^-53) each in S3.  Within a few standard deviations of
+  // the mean these errors are a random walk, far below that bound; values
+  // further out can leave theirs whole.  Where such values are there (or
+  // the values are few, and the pass is cheap) and the bound reaches a
+  // tenth of the skewness's accuracy (1e-12 relative or 1e-15 absolute,
+  // against n sn^3 = M2 sn), S3 is formed again from exact deviations.
+  const double sd = std::sqrt(r.m2 / n), farthest = std::max(r.max * scale - shift, shift - r.min * scale);
+  if ((farthest > 8.0 * sd || r.n <= 256) &&
+      8.0 * 0x1p-53 * q.cubes > std::max(1e-13 * std::fabs(r.m3), 1e-16 * r.m2 * sd))
+    r.m3 = detail::exact_cubes(c, scale, shift) - 3.0 * delta * q.s2 + 2.0 * n * delta2 * delta;
   r.m4 = q.s4 - 4.0 * delta * q.s3 + 6.0 * delta2 * q.s2 - 3.0 * n * delta2 * delta2;
   return r;
 }

@@ -16,7 +16,9 @@
 // selection (std::nth_element) finishes within them; the sample itself is
 // never copied.  A small sample, one whose wanted buckets hold much of it,
 // or many proportions, are served from a copy of all keys, by selection of
-// just the positions read or (many proportions) a sort.
+// just the positions read or (many proportions) a sort: for a large sample
+// the least-significant-digit radix sort, linear in its length, else
+// introsort (std::sort).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -26,6 +28,7 @@
 
 #include "math/double_bits.h"
 #include "modern/entry.h"
+#include "modern/radix_sort.h"
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "stats/quantiles.h"
@@ -189,19 +192,26 @@ std::int32_t radix_select(const Reduction& r, std::int64_t n, const T* x, std::i
 }
 
 // The same from `all`, room for the m keys of the non-NaN x: selection of
-// the positions, or (count 0, many proportions) a sort of all.
+// the positions, or (count 0, many proportions) a sort of all, whose keys
+// are then at the address returned (`all`, or `scratch` after a radix sort
+// with an odd number of passes).  `scratch` and `counts` are null unless
+// the sample is large enough for the radix sort.
 template <class T>
-void copy_select(std::int64_t n, const T* x, KeyOf<T>* all, std::int64_t m, const std::int64_t* pos,
-                 std::int32_t count, KeyOf<T>* out) {
+const KeyOf<T>* copy_select(std::int64_t n, const T* x, KeyOf<T>* all, KeyOf<T>* scratch, std::uint32_t* counts,
+                            std::int64_t m, const std::int64_t* pos, std::int32_t count, KeyOf<T>* out) {
   std::int64_t next = 0;
   for (std::int64_t i = 0; i < n; ++i)
     if (x[i] == x[i]) all[next++] = key_of(x[i]);
   if (count == 0) {
+    if (scratch != nullptr)
+      return radix_sort(all, scratch, static_cast<std::size_t>(m), 8 * sizeof(KeyOf<T>), counts,
+                        [](KeyOf<T> key) { return static_cast<std::uint64_t>(key); });
     std::sort(all, all + m);
-    return;
+    return all;
   }
   select_positions(all, 0, m, pos, 0, count);
   for (std::int32_t i = 0; i < count; ++i) out[i] = all[pos[i]];
+  return all;
 }
 
 template <class T>
@@ -253,11 +263,17 @@ std::int32_t empirical_quantiles(const Reduction& r, std::int64_t n, const T* x,
   if (!sort_all && m >= kLeastForRadix)
     if (const std::int32_t status = radix_select(r, n, x, m, pos, count, found, by_radix)) return status;
   platform::WorkArray<Key> all(by_radix ? 0 : static_cast<std::int32_t>(m));
-  if (!all.obtained()) return r.refused_storage("n", n);
-  if (!by_radix) copy_select(n, x, all.data(), m, pos, sort_all ? 0 : count, found);
+  const bool radix_sorted = sort_all && m >= kLeastForRadix;
+  platform::WorkArray<Key> scratch(radix_sorted ? static_cast<std::int32_t>(m) : 0);
+  platform::WorkArray<std::uint32_t> counts(
+      radix_sorted ? static_cast<std::int32_t>(radix_counts_size(8 * sizeof(Key))) : 0);
+  if (!all.obtained() || !scratch.obtained() || !counts.obtained()) return r.refused_storage("n", n);
+  const Key* sorted = nullptr;
+  if (!by_radix)
+    sorted = copy_select(n, x, all.data(), scratch.data(), counts.data(), m, pos, sort_all ? 0 : count, found);
   // S(k), 1-based.
   auto order_statistic = [&](std::int64_t k) {
-    if (sort_all) return static_cast<double>(value_of<T>(all.data()[k - 1]));
+    if (sort_all) return static_cast<double>(value_of<T>(sorted[k - 1]));
     const std::int32_t i = static_cast<std::int32_t>(std::lower_bound(pos, pos + count, k - 1) - pos);
     return static_cast<double>(value_of<T>(found[i]));
   };

@@ -5,6 +5,7 @@ blocks, keys and pickling."""
 import pickle
 import unittest
 import warnings
+from unittest import mock
 
 import numpy as np
 
@@ -265,6 +266,23 @@ class StreamPositions(unittest.TestCase):
                 np.testing.assert_array_equal(copy.normal(size=20), original.normal(size=20))
         self.assertEqual(pickle.loads(pickle.dumps(child)).remaining, child.remaining)
         self.assertIn("remaining=", repr(child))
+
+
+class Seeding(unittest.TestCase):
+    def test_a_stream_without_a_seed_takes_one_from_the_os_and_tells_it(self):
+        with mock.patch("secrets.randbelow", return_value=41) as randbelow:
+            self.assertEqual(vraxdll.Stream().seed, 42)
+        randbelow.assert_called_once_with(vraxdll.PERIOD)
+        first, second = vraxdll.Stream(), vraxdll.Stream()
+        self.assertNotEqual(first.seed, second.seed)  # equal once in 2^31
+        for stream in (first, second):
+            self.assertTrue(1 <= stream.seed <= vraxdll.PERIOD)
+            self.assertEqual(stream.state, stream.seed)
+            draws = stream.normal(size=50)
+            again = vraxdll.Stream(stream.seed)
+            np.testing.assert_array_equal(again.normal(size=50), draws)
+            # The seed stays that of the start, through draws and pickling.
+            self.assertEqual(pickle.loads(pickle.dumps(stream)).seed, stream.seed)
 
 
 class Distance(unittest.TestCase):

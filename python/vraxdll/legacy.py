@@ -354,7 +354,8 @@ def statistics(x: Any) -> npt.NDArray[Any]:
     return stat[:, 0].copy() if array.ndim == 1 else stat
 
 
-def histogram(x: Any, low: float, high: float, classes: int) -> Tuple[npt.NDArray[Any], npt.NDArray[Any]]:
+def histogram(x: Any, low: float, high: float,
+              classes: int) -> Tuple[npt.NDArray[Any], npt.NDArray[Any]]:
     """A histogram of ``classes`` classes: x <= low; ``classes - 2`` classes
     of equal width between ``low`` and ``high``, each open on the left and
     closed on the right; x > high.

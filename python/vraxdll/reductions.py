@@ -4,8 +4,9 @@ and a convergence measure, computed in double precision.
 
 Data may be numpy arrays of any real or integer dtype, lists or pandas
 Series (pandas' nullable numbers with NA as NaN).  ``float32`` data go to
-the library's single-precision functions as they are; other real, integer and boolean data are converted to
-``float64``; complex, object, string and date data raise ``TypeError``.
+the library's single-precision functions as they are; other real, integer
+and boolean data are converted to ``float64``; complex, object, string and
+date data raise ``TypeError``.
 NaN values are missing and left out.  Results are ``float64``.
 
 Bad arguments raise :class:`vraxdll.ArgumentError`, a ``ValueError`` whose
@@ -168,7 +169,8 @@ def quantiles(x: ArrayLike, p: float) -> float: ...
 
 
 @overload
-def quantiles(x: ArrayLike, p: Union[Sequence[float], npt.NDArray[Any]]) -> npt.NDArray[np.float64]: ...
+def quantiles(x: ArrayLike,
+              p: Union[Sequence[float], npt.NDArray[Any]]) -> npt.NDArray[np.float64]: ...
 
 
 def quantiles(x: ArrayLike, p: ArrayLike) -> Union[float, npt.NDArray[np.float64]]:

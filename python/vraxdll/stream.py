@@ -74,12 +74,19 @@ _beta1: _Function
 _geometric1: _Function
 _yes_no1: _Function
 _correlated1: _Function
+_fill_uniform: _Function
+_fill_normal: _Function
+_fill_lognormal: _Function
+_fill_beta: _Function
 
 
 def _bind(functions: _library.Functions) -> None:
     global _calls, _uniform1, _triangular1, _normal1, _lognormal1, _beta1, _geometric1
-    global _yes_no1, _correlated1
+    global _yes_no1, _correlated1, _fill_uniform, _fill_normal, _fill_lognormal, _fill_beta
     _calls = _Calls(functions)
+    fills = _calls.fills
+    _fill_uniform, _fill_normal = fills["uniform"], fills["normal"]
+    _fill_lognormal, _fill_beta = fills["lognormal"], fills["beta"]
     quick = _calls.quick
     (_uniform1, _triangular1, _normal1, _lognormal1, _beta1, _geometric1, _yes_no1,
      _correlated1) = (quick["uniform"], quick["triangular"], quick["normal"], quick["lognormal"],
@@ -91,6 +98,18 @@ _library.on_load(_bind)
 
 # The count of a draw of one deviate, as a ready-made argument.
 _ONE = ctypes.c_int64(1)
+
+# Scalar draws of one sampler with the same parameters: after this many in a
+# row they are served from a buffer, filled by one call, of 16 deviates,
+# twice as many at each refill up to _MOST_BUFFERED.
+_RUN = 8
+_MOST_BUFFERED = 1024
+
+
+def _same(a: Any, b: Any) -> bool:
+    """Parameters the library receives alike (a zero only as the same object,
+    as 0.0 and -0.0 compare equal)."""
+    return a is b or (a == b and a != 0)
 
 
 def _jumped_state(state: int, k: int) -> int:
@@ -160,7 +179,9 @@ class Stream:
 
     __slots__ = ("_s", "_seed", "_lock", "_f", "_g", "_i", "_fa", "_ga", "_ia", "_left", "_ref",
                  "_c0", "_c1", "_c2", "_c3", "_c4", "_fr", "_gr", "_ir",
-                 "_args1", "_args2", "_args3", "_args5", "__weakref__")
+                 "_args1", "_args2", "_args3", "_args5",
+                 "_buf", "_bfill", "_bname", "_b0", "_b1", "_run", "_bstart", "_bn", "_scratch",
+                 "__weakref__")
 
     def __init__(self, seed: Optional[int] = None) -> None:
         seed = 1 + secrets.randbelow(PERIOD) if seed is None else operator.index(seed)
@@ -191,6 +212,70 @@ class Stream:
         self._args5 = (self._ref, _ONE, self._c0, self._c1, self._c2, self._c3, self._c4,
                        self._fr, self._gr)
         self._left: Optional[int] = None
+        # The buffer of scalar draws: the deviates not yet returned, last
+        # first; the fill and parameters they are of; the run of scalar
+        # draws with those; the state before the buffer's fill and its
+        # length.  The stream's state is then the one after the whole
+        # buffer, and _settle() puts it where the deviates returned leave it.
+        self._buf: Optional[List[float]] = None
+        self._bfill: Optional[_Function] = None
+        self._bname = ""
+        self._b0: Any = None
+        self._b1: Any = None
+        self._run = 0
+        self._bstart = 0
+        self._bn = 0
+        self._scratch: Optional[FloatArray] = None
+
+    def _settle(self) -> None:
+        """Ends the buffer of scalar draws and its run (with the lock held):
+        the state becomes that after the deviates returned, by drawing them
+        again from the state before the buffer."""
+        buf, self._buf, self._bfill, self._run = self._buf, None, None, 0
+        if buf:
+            taken = self._bn - len(buf)
+            self._s.state = self._bstart
+            if taken:
+                assert self._scratch is not None
+                fill = _calls.fills[self._bname]
+                status = fill(self._s, taken, self._b0, self._b1, self._scratch.ctypes.data)
+                assert status == 0, status  # the same draw succeeded for more
+
+    def _buffered(self, sampler: str, quick: _Function, p0: Any, p1: Any) -> Optional[float]:
+        """A scalar draw of a two-parameter sampler with plain parameters that
+        missed the buffer (with the lock held): one deviate by one call, or,
+        within a run of such draws, a new buffer.  None if the library
+        refuses the parameters (nothing is drawn)."""
+        fill = _calls.fills[sampler]
+        same = self._bfill is fill and _same(p0, self._b0) and _same(p1, self._b1)
+        if same and not self._buf:  # the run goes on; its buffer, if any, is used up
+            self._buf = None
+            self._run += 1
+        else:
+            if self._bfill is not None:
+                self._settle()
+            self._bfill, self._bname, self._b0, self._b1, self._run = fill, sampler, p0, p1, 1
+        try:
+            if self._run < _RUN:
+                self._c0.value = p0
+                self._c1.value = p1
+                if quick(*self._args2):
+                    return None
+                return float(self._f.value)
+            n = min(_MOST_BUFFERED, 16 << (self._run - _RUN))
+            if self._scratch is None:
+                self._scratch = np.empty(_MOST_BUFFERED, np.float32)
+            before = self._s.state
+            if fill(self._s, n, p0, p1, self._scratch.ctypes.data):
+                self._bfill, self._run = None, 0
+                return None
+        except (OverflowError, ctypes.ArgumentError):  # an int beyond the range of a float
+            self._bfill, self._run = None, 0
+            return None
+        self._bstart, self._bn = before, n
+        buf: List[float] = self._scratch[n - 1::-1].tolist()
+        self._buf = buf
+        return buf.pop()
 
     @classmethod
     def from_key(cls, key: int) -> "Stream":
@@ -235,6 +320,8 @@ class Stream:
         """The generator's state, the value that ``VRAXGETSEED`` would give:
         ``Stream(stream.state)`` (or ``VRAXSETSEED``) resumes it exactly."""
         with self._lock:
+            if self._bfill is not None:
+                self._settle()
             return int(self._s.state)
 
     @property
@@ -245,6 +332,8 @@ class Stream:
 
     def __repr__(self) -> str:
         with self._lock:
+            if self._bfill is not None:
+                self._settle()
             state, left = self._s.state, self._left
         if left is None:
             return f"Stream(state={state})"
@@ -252,6 +341,8 @@ class Stream:
 
     def __reduce__(self) -> Tuple[Any, Tuple[int, Optional[int], int]]:
         with self._lock:
+            if self._bfill is not None:
+                self._settle()
             return _restore, (self._s.state, self._left, self._seed)
 
     def jumped(self, k: int) -> "Stream":
@@ -271,6 +362,8 @@ class Stream:
         """
         k = operator.index(k)
         with self._lock:
+            if self._bfill is not None:
+                self._settle()
             state, left = self._s.state, self._left
         if left is not None:
             if not 0 <= k <= left:
@@ -318,6 +411,8 @@ class Stream:
             raise ArgumentError(f"Stream.spawn: spacing must be at least 1, got {shown(spacing)}")
         need = n * spacing
         with self._lock:
+            if self._bfill is not None:
+                self._settle()
             room = PERIOD if self._left is None else self._left
             if need > room:
                 where = ("the period" if self._left is None
@@ -356,6 +451,8 @@ class Stream:
         else:
             n, dims = shape(size, where)
         with self._lock:
+            if self._bfill is not None:
+                self._settle()
             s = self._s
             if n > MAX_COUNT:  # the library's report, for a count it can be given
                 headline = (f"{where}: size must make at most {MAX_COUNT} deviates, "
@@ -428,17 +525,14 @@ class Stream:
         """
         if size is None and low.__class__ in _PLAIN and high.__class__ in _PLAIN \
                 and self._left is None:
-            value: Any
             with self._lock:
-                try:
-                    self._c0.value = low
-                    self._c1.value = high
-                except OverflowError:  # an int beyond the range of a float
-                    status = -1
-                else:
-                    status = _uniform1(*self._args2)
-                    value = self._f.value
-            if not status:
+                buf = self._buf
+                if buf and self._bfill is _fill_uniform:
+                    b0, b1 = self._b0, self._b1
+                    if (low is b0 or low == b0 != 0) and (high is b1 or high == b1 != 0):
+                        return buf.pop()
+                value = self._buffered("uniform", _uniform1, low, high)
+            if value is not None:
                 return value
         return self._draw("uniform", 1, True, ("low", "high"), (low, high), size, np.float32)
 
@@ -476,6 +570,8 @@ class Stream:
                 and high.__class__ in _PLAIN and self._left is None:
             value: Any
             with self._lock:
+                if self._bfill is not None:
+                    self._settle()
                 try:
                     self._c0.value = low
                     self._c1.value = mode
@@ -515,17 +611,14 @@ class Stream:
         """
         if size is None and mean.__class__ in _PLAIN and sd.__class__ in _PLAIN \
                 and self._left is None:
-            value: Any
             with self._lock:
-                try:
-                    self._c0.value = mean
-                    self._c1.value = sd
-                except OverflowError:  # an int beyond the range of a float
-                    status = -1
-                else:
-                    status = _normal1(*self._args2)
-                    value = self._f.value
-            if not status:
+                buf = self._buf
+                if buf and self._bfill is _fill_normal:
+                    b0, b1 = self._b0, self._b1
+                    if (mean is b0 or mean == b0 != 0) and (sd is b1 or sd == b1 != 0):
+                        return buf.pop()
+                value = self._buffered("normal", _normal1, mean, sd)
+            if value is not None:
                 return value
         return self._draw("normal", 2, False, ("mean", "sd"), (mean, sd), size, np.float32)
 
@@ -558,17 +651,14 @@ class Stream:
             Both parameters so small that 1000 attempts fail for one deviate.
         """
         if size is None and p.__class__ in _PLAIN and q.__class__ in _PLAIN and self._left is None:
-            value: Any
             with self._lock:
-                try:
-                    self._c0.value = p
-                    self._c1.value = q
-                except OverflowError:  # an int beyond the range of a float
-                    status = -1
-                else:
-                    status = _beta1(*self._args2)
-                    value = self._f.value
-            if not status:
+                buf = self._buf
+                if buf and self._bfill is _fill_beta:
+                    b0, b1 = self._b0, self._b1
+                    if (p is b0 or p == b0 != 0) and (q is b1 or q == b1 != 0):
+                        return buf.pop()
+                value = self._buffered("beta", _beta1, p, q)
+            if value is not None:
                 return value
         return self._draw("beta", 1, False, ("p", "q"), (p, q), size, np.float32)
 
@@ -597,6 +687,8 @@ class Stream:
         if size is None and p.__class__ in _PLAIN and self._left is None:
             value: Any
             with self._lock:
+                if self._bfill is not None:
+                    self._settle()
                 try:
                     self._c0.value = p
                 except OverflowError:  # an int beyond the range of a float
@@ -632,6 +724,8 @@ class Stream:
         if size is None and p.__class__ in _PLAIN and self._left is None:
             value: Any
             with self._lock:
+                if self._bfill is not None:
+                    self._settle()
                 try:
                     self._c0.value = p
                 except OverflowError:  # an int beyond the range of a float
@@ -674,6 +768,8 @@ class Stream:
                 and corr.__class__ in _PLAIN and self._left is None:
             value: Any
             with self._lock:
+                if self._bfill is not None:
+                    self._settle()
                 try:
                     self._c0.value = mean1
                     self._c1.value = sd1
@@ -731,16 +827,13 @@ class Stream:
                                                if args else ""))
         if size is None and mean.__class__ in _PLAIN and sd.__class__ in _PLAIN \
                 and self._left is None:
-            value: Any
             with self._lock:
-                try:
-                    self._c0.value = mean
-                    self._c1.value = sd
-                except OverflowError:  # an int beyond the range of a float
-                    status = -1
-                else:
-                    status = _lognormal1(*self._args2)
-                    value = self._f.value
-            if not status:
+                buf = self._buf
+                if buf and self._bfill is _fill_lognormal:
+                    b0, b1 = self._b0, self._b1
+                    if (mean is b0 or mean == b0 != 0) and (sd is b1 or sd == b1 != 0):
+                        return buf.pop()
+                value = self._buffered("lognormal", _lognormal1, mean, sd)
+            if value is not None:
                 return value
         return self._draw("lognormal", 2, False, ("mean", "sd"), (mean, sd), size, np.float32)

@@ -99,8 +99,9 @@ class DrawsEqualTheExports(unittest.TestCase):
             lambda s, one: (s.lognormal(mean=5, sd=1, size=1)[0].item() if one
                             else s.lognormal(mean=5, sd=1)),
             lambda s, one: s.beta(2.0, 3.0, size=1)[0].item() if one else s.beta(2.0, 3.0),
+            lambda s, one: s.geometric(0.3, size=1)[0].item() if one else s.geometric(0.3),
+            lambda s, one: s.yes_no(0.5, size=1)[0].item() if one else s.yes_no(0.5),
             lambda s, one: s.triangular(0, 1, 3),
-            lambda s, one: s.geometric(0.3),
             lambda s, one: s.state,
             lambda s, one: s.normal(size=3).tolist(),
             lambda s, one: s.jumped(5).uniform(),
@@ -114,7 +115,7 @@ class DrawsEqualTheExports(unittest.TestCase):
         for one in (False, True):
             stream, out = vraxdll.Stream(2024), []
             for op, run in zip(script, runs):
-                out += [ops[op](stream, one) for _ in range(run if op < 8 else 1)]
+                out += [ops[op](stream, one) for _ in range(run if op < 10 else 1)]
             results.append((out, stream.state))
         self.assertEqual(repr(results[0]), repr(results[1]))  # -0.0 apart from 0.0
 

@@ -78,15 +78,19 @@ _fill_uniform: _Function
 _fill_normal: _Function
 _fill_lognormal: _Function
 _fill_beta: _Function
+_fill_geometric: _Function
+_fill_yes_no: _Function
 
 
 def _bind(functions: _library.Functions) -> None:
     global _calls, _uniform1, _triangular1, _normal1, _lognormal1, _beta1, _geometric1
     global _yes_no1, _correlated1, _fill_uniform, _fill_normal, _fill_lognormal, _fill_beta
+    global _fill_geometric, _fill_yes_no
     _calls = _Calls(functions)
     fills = _calls.fills
     _fill_uniform, _fill_normal = fills["uniform"], fills["normal"]
     _fill_lognormal, _fill_beta = fills["lognormal"], fills["beta"]
+    _fill_geometric, _fill_yes_no = fills["geometric"], fills["yes_no"]
     quick = _calls.quick
     (_uniform1, _triangular1, _normal1, _lognormal1, _beta1, _geometric1, _yes_no1,
      _correlated1) = (quick["uniform"], quick["triangular"], quick["normal"], quick["lognormal"],
@@ -236,16 +240,26 @@ class Stream:
             taken = self._bn - len(buf)
             self._s.state = self._bstart
             if taken:
-                assert self._scratch is not None
                 fill = _calls.fills[self._bname]
-                status = fill(self._s, taken, self._b0, self._b1, self._scratch.ctypes.data)
+                params = (self._b0,) if self._b1 is None else (self._b0, self._b1)
+                status = fill(self._s, taken, *params, self._scratch_of(self._b1 is None))
                 assert status == 0, status  # the same draw succeeded for more
 
-    def _buffered(self, sampler: str, quick: _Function, p0: Any, p1: Any) -> Optional[float]:
-        """A scalar draw of a two-parameter sampler with plain parameters that
-        missed the buffer (with the lock held): one deviate by one call, or,
-        within a run of such draws, a new buffer.  None if the library
-        refuses the parameters (nothing is drawn)."""
+    def _scratch_of(self, discrete: bool) -> int:
+        """The address of the room for a buffer: int32 for the discrete
+        samplers, float32 for the others."""
+        scratch = self._scratch
+        if scratch is None or (scratch.dtype == np.int32) != discrete:
+            scratch = self._scratch = np.empty(_MOST_BUFFERED, np.int32 if discrete else np.float32)
+        return int(scratch.ctypes.data)
+
+    def _buffered(self, sampler: str, quick: _Function, p0: Any,
+                  p1: Any = None) -> Optional[float]:
+        """A scalar draw with plain parameters that missed the buffer (with
+        the lock held), of a sampler with two parameters and float deviates
+        or (``p1`` None) one parameter and int deviates: one deviate by one
+        call, or, within a run of such draws, a new buffer.  None if the
+        library refuses the parameters (nothing is drawn)."""
         fill = _calls.fills[sampler]
         same = self._bfill is fill and _same(p0, self._b0) and _same(p1, self._b1)
         if same and not self._buf:  # the run goes on; its buffer, if any, is used up
@@ -255,24 +269,29 @@ class Stream:
             if self._bfill is not None:
                 self._settle()
             self._bfill, self._bname, self._b0, self._b1, self._run = fill, sampler, p0, p1, 1
+        discrete = p1 is None
         try:
             if self._run < _RUN:
                 self._c0.value = p0
+                if discrete:
+                    if quick(*self._args1):
+                        return None
+                    return int(self._i.value)
                 self._c1.value = p1
                 if quick(*self._args2):
                     return None
                 return float(self._f.value)
             n = min(_MOST_BUFFERED, 16 << (self._run - _RUN))
-            if self._scratch is None:
-                self._scratch = np.empty(_MOST_BUFFERED, np.float32)
+            out = self._scratch_of(discrete)
             before = self._s.state
-            if fill(self._s, n, p0, p1, self._scratch.ctypes.data):
+            if fill(self._s, n, *((p0,) if discrete else (p0, p1)), out):
                 self._bfill, self._run = None, 0
                 return None
         except (OverflowError, ctypes.ArgumentError):  # an int beyond the range of a float
             self._bfill, self._run = None, 0
             return None
         self._bstart, self._bn = before, n
+        assert self._scratch is not None
         buf: List[float] = self._scratch[n - 1::-1].tolist()
         self._buf = buf
         return buf.pop()
@@ -685,18 +704,14 @@ class Stream:
         int or numpy.ndarray of int32
         """
         if size is None and p.__class__ in _PLAIN and self._left is None:
-            value: Any
             with self._lock:
-                if self._bfill is not None:
-                    self._settle()
-                try:
-                    self._c0.value = p
-                except OverflowError:  # an int beyond the range of a float
-                    status = -1
-                else:
-                    status = _geometric1(*self._args1)
-                    value = self._i.value
-            if not status:
+                buf = self._buf
+                if buf and self._bfill is _fill_geometric:
+                    b0 = self._b0
+                    if p is b0 or p == b0 != 0:
+                        return buf.pop()
+                value = self._buffered("geometric", _geometric1, p)
+            if value is not None:
                 return value
         return self._draw("geometric", 1, True, ("p",), (p,), size, np.int32)
 
@@ -722,18 +737,14 @@ class Stream:
         int or numpy.ndarray of int32
         """
         if size is None and p.__class__ in _PLAIN and self._left is None:
-            value: Any
             with self._lock:
-                if self._bfill is not None:
-                    self._settle()
-                try:
-                    self._c0.value = p
-                except OverflowError:  # an int beyond the range of a float
-                    status = -1
-                else:
-                    status = _yes_no1(*self._args1)
-                    value = self._i.value
-            if not status:
+                buf = self._buf
+                if buf and self._bfill is _fill_yes_no:
+                    b0 = self._b0
+                    if p is b0 or p == b0 != 0:
+                        return buf.pop()
+                value = self._buffered("yes_no", _yes_no1, p)
+            if value is not None:
                 return value
         return self._draw("yes_no", 1, True, ("p",), (p,), size, np.int32)
 

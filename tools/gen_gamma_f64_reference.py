@@ -8,6 +8,18 @@ doubles, so that an error of a fraction of an ulp can be measured.
 
 Usage: python3 tools/gen_gamma_f64_reference.py [--out DIR]
 
+The incomplete gamma function's reference values are mpmath's gammainc at
+60 digits for a <= 20.  Above, mpmath's gammainc is slow or fails (near
+x = a, and far in either tail), so they are computed here, at 60
+digits: Legendre's continued fraction for Q where x >= a, the series
+sum x^n / ((a + 1)...(a + n)) for P where x < a, both in mpmath arithmetic
+until a term changes nothing, and, within a few standard deviations of the
+mean for a >= 1e6 where those would need millions of terms, Temme's
+expansion with the coefficients of tools/gen_gamma_f64_tables.py at 100
+digits, 14 terms (its error is below a^-14 there); the two methods are
+checked against each other where both apply.  The inverses are found by
+Newton's method on these at 60 digits until the residual is below 10^-40.
+
 The arguments come from a fixed seed: the same files on every run.
 """
 import argparse
@@ -100,6 +112,185 @@ def log1p_gamma_cases(rng):
     return [(a,) + split(exact_log1p_gamma(a)) for a in xs]
 
 
+# ---------------------------------------------------------------------------
+# P(a, x) and Q(a, x)
+
+_TEMME = None
+
+
+def temme_q(a, x):
+    global _TEMME
+    if _TEMME is None:
+        import gen_gamma_f64_tables
+        _TEMME = gen_gamma_f64_tables.temme_coefficients()
+    lam = x / a
+    eta = mp.sign(lam - 1) * mp.sqrt(2 * (lam - 1 - mp.log(lam)))
+    s = 0
+    for k, c in enumerate(_TEMME):
+        s += mp.polyval(list(reversed(c)), eta) / a ** k
+    return mp.erfc(eta * mp.sqrt(a / 2)) / 2 + mp.exp(-a * eta ** 2 / 2) / mp.sqrt(2 * mp.pi * a) * s
+
+
+def log_density_factor(a, x):
+    """ln(x^a e^-x / gamma(a))"""
+    return a * mp.log(x) - x - mp.loggamma(a)
+
+
+def cf_q(a, x):
+    f = x + 1 - a
+    c, d = f, mp.mpf(0)
+    eps = mp.mpf(10) ** -(mp.mp.dps - 5)
+    n = 1
+    while True:
+        an, bn = -n * (n - a), x + 2 * n + 1 - a
+        d = bn + an * d
+        c = bn + an / c
+        d = 1 / d
+        delta = c * d
+        f *= delta
+        if abs(delta - 1) < eps:
+            return mp.exp(log_density_factor(a, x)) / f
+        n += 1
+
+
+def series_p(a, x):
+    term = mp.mpf(1)
+    total = mp.mpf(1)
+    eps = mp.mpf(10) ** -(mp.mp.dps - 5)
+    n = 1
+    while True:
+        term *= x / (a + n)
+        total += term
+        if term < eps * total:
+            return mp.exp(log_density_factor(a, x) - mp.log(a)) * total
+        n += 1
+
+
+def exact_pq(a, x):
+    """(P, Q) at 60 digits for exact double arguments."""
+    with mp.workdps(60):
+        a, x = mp.mpf(a), mp.mpf(x)
+        if x == 0:
+            return mp.mpf(0), mp.mpf(1)
+        if a <= 20:
+            q = mp.gammainc(a, x, mp.inf, regularized=True)
+            if q > 0.5:
+                p = mp.gammainc(a, 0, x, regularized=True)
+            else:
+                p = 1 - q
+            return +p, +q
+        if a >= 1e6 and abs(x - a) < 6 * mp.sqrt(a):
+            q = temme_q(a, x)
+            return 1 - q, q
+        if x >= a:
+            q = cf_q(a, x)
+            return 1 - q, q
+        p = series_p(a, x)
+        return p, 1 - p
+
+
+def exact_inverse(a, tail, lower):
+    """The x with P(a, x) = tail (lower) or Q(a, x) = tail, at 60 digits."""
+    with mp.workdps(60):
+        a, tail = mp.mpf(a), mp.mpf(tail)
+        if lower and (mp.log(tail) + mp.loggamma(a + 1)) / a < -760:
+            return mp.mpf(0)  # below the doubles
+        # Wilson-Hilferty start, then Newton on ln(tail) in ln x.
+        with mp.workdps(70 + int(-mp.log10(tail))):
+            z = mp.sqrt(2) * mp.erfinv(2 * tail - 1)
+        if not lower:
+            z = -z
+        c = 1 - 1 / (9 * a) + z / (3 * mp.sqrt(a))
+        x = a * c ** 3 if c > 0 else mp.exp((mp.log(tail) + mp.loggamma(a + 1)) / a)
+        if not lower and c <= 0:
+            x = a
+        for _ in range(300):
+            p, q = exact_pq(a, x)
+            v = p if lower else q
+            if v == 0:
+                x = x * 2 if lower else x / 2
+                continue
+            r = mp.log(v / tail)
+            if abs(r) < mp.mpf(10) ** -45:
+                return x
+            dens = mp.exp(log_density_factor(a, x) - mp.log(x))  # dP/dx
+            step = r * v / (x * dens)  # in ln x
+            if not lower:
+                step = -step
+            step = max(min(step, 2), -2)
+            x = x * mp.exp(-step)
+        raise RuntimeError('no convergence at a = %s, tail = %s' % (a, tail))
+
+
+def pq_cases(rng):
+    rows = []
+
+    def add(a, x):
+        a, x = float(a), float(x)  # the arguments as the test passes them
+        p, q = exact_pq(a, x)
+        rows.append((a, x) + split(p) + split(q))
+
+    for _ in range(120):  # a < 1, x < 3/4
+        add(log_uniform(rng, 1e-12, 1.0), rng.uniform(0.0, 0.75))
+    for _ in range(120):  # a < 1 beyond
+        add(log_uniform(rng, 1e-12, 1.0), log_uniform(rng, 0.75, 700.0))
+    for _ in range(200):  # 1 <= a < 20
+        a = rng.uniform(1.0, 20.0)
+        add(a, a * log_uniform(rng, 0.01, 10.0))
+    for _ in range(200):  # a >= 20 near the mean
+        a = log_uniform(rng, 20.0, 1e5)
+        add(a, a * (1 + rng.uniform(-4, 4) / mp.sqrt(a)))
+    for _ in range(150):  # a >= 20 wide
+        a = log_uniform(rng, 20.0, 1e5)
+        add(a, a * log_uniform(rng, 0.05, 20.0))
+    for _ in range(80):  # a up to 1e10 near the mean
+        a = log_uniform(rng, 1e5, 1e10)
+        add(a, float(a + rng.uniform(-8, 8) * mp.sqrt(a)))
+    for a in (2.0 ** 30, 2.0 ** 31 - 1, 2.0 ** 31, 1e10):
+        for k in (-30, -10, -3, -1, 0, 1, 3, 10, 30):
+            add(a, float(a + k * mp.sqrt(a)))
+    for _ in range(60):  # the smaller tail down to the subnormals
+        a = log_uniform(rng, 0.5, 1e6)
+        for lam in (log_uniform(rng, 1e-3, 0.8), log_uniform(rng, 1.3, 50)):
+            add(a, a * lam)
+    return rows
+
+
+def inverse_cases(rng):
+    rows = []
+    tails = [0.5, 0.25, 0.1, 0.05, 0.025, 1e-2, 5e-3, 1e-3, 1e-4, 1e-5, 1e-6, 1e-8, 1e-12, 1e-20, 1e-50, 1e-100, 1e-300]
+    for _ in range(110):
+        a = log_uniform(rng, 1e-3, 2.0 ** 31)
+        t = rng.choice(tails)
+        lower = rng.random() < 0.5
+        x = exact_inverse(a, t, lower)
+        if float(x) == 0.0 or float(x) == float('inf'):
+            continue
+        hi, lo = split(x)
+        # {a, probability of P, probability of Q, x}: one of the two given
+        # exactly, the other 1 minus it rounded (not used by the test).
+        rows.append((a, t if lower else float(1 - mp.mpf(t)), float(1 - mp.mpf(t)) if lower else t,
+                     1.0 if lower else 0.0, hi, lo))
+    return rows
+
+
+def chi_square_cases():
+    """{df, p, upper (1) or lower (0), x}: for each df the quantiles of the
+    two tails of the confidence levels 50 % ... 99.999999 %."""
+    rows = []
+    dfs = [1, 2, 3, 4, 5, 7, 10, 15, 20, 30, 50, 99, 100, 1000, 10 ** 4, 10 ** 5, 10 ** 6, 10 ** 7, 10 ** 8,
+           10 ** 9, 2 ** 31 - 2]
+    levels = ['0.5', '0.9', '0.95', '0.99', '0.999', '0.99999', '0.99999999']
+    for df in dfs:
+        for level in levels:
+            alpha = (1 - mp.mpf(level)) / 2
+            t = float(alpha)  # the tail probability, exact as a double
+            for lower in (True, False):
+                x = 2 * exact_inverse(mp.mpf(df) / 2, t, lower)
+                rows.append((float(df), t, 0.0 if lower else 1.0) + split(x))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', default=ROOT)
@@ -109,6 +300,12 @@ def main():
     write(args.out, 'log_gamma_correction_f64.inc',
           'ln gamma(x) - ((x - 1/2) ln x - x + ln sqrt(2 pi)): {x, hi, lo}', correction_cases(rng))
     write(args.out, 'log1p_gamma_f64.inc', 'ln gamma(1 + a): {a, hi, lo}', log1p_gamma_cases(rng))
+    write(args.out, 'incomplete_gamma_f64.inc', 'P(a, x), Q(a, x): {a, x, P hi, P lo, Q hi, Q lo}', pq_cases(rng))
+    write(args.out, 'inverse_gamma_f64.inc',
+          'P^-1 and Q^-1: {a, p, q, 1 if p is the one given exactly (else q), x hi, x lo}', inverse_cases(rng))
+    write(args.out, 'chi_square_quantile_f64.inc',
+          'chi-square quantiles: {df, tail probability, 1 for the upper tail (0 lower), x hi, x lo}',
+          chi_square_cases())
 
 
 if __name__ == '__main__':

@@ -19,7 +19,7 @@ endif()
 
 file(GLOB_RECURSE generated RELATIVE ${OUT} ${OUT}/*)
 list(LENGTH generated count)
-if(count LESS 18)  # the files committed today
+if(count LESS 22)  # the files committed today
   message(FATAL_ERROR "the generators wrote ${count} files: ${generated}")
 endif()
 set(differing "")

@@ -166,7 +166,7 @@ void small_a(double a, double x, double& p, double& q, double& d) {
 
 // Temme's expansion for a >= 20, |eta| <= 6/5: the smaller tail.
 void temme(double a, double x, double phi, double& p, double& q) {
-  const double eta = std::copysign(std::sqrt(2.0 * phi), x - a);
+  const double eta = x < a ? -std::sqrt(2.0 * phi) : std::sqrt(2.0 * phi);
   const double inverse_a = 1.0 / a;
   double sum = 0.0;
   for (int k = detail::kTemmeTerms - 1; k >= 0; --k) {
@@ -239,8 +239,8 @@ double initial_guess(double a, double tail, bool lower) {
   } else {
     // x = -ln(q gamma(a)) + (a - 1) ln x, a few fixed-point steps.
     const double base = -(math::log(tail) + log_gamma_f64(a));
-    double large = std::fmax(base, 1.0);
-    for (int i = 0; i < 4; ++i) large = base + (a - 1.0) * math::log(std::fmax(large, 1e-300));
+    double large = base > 1.0 ? base : 1.0;
+    for (int i = 0; i < 4; ++i) large = base + (a - 1.0) * math::log(large > 1e-300 ? large : 1e-300);
     if (large > x) x = large;
   }
   if (!(x > 0.0) || std::isinf(x)) x = a;
@@ -332,7 +332,8 @@ double gamma_q_inverse_f64(double a, double q) {
   if (std::isnan(a) || std::isnan(q) || !(a > 0.0) || std::isinf(a) || q < 0.0 || q > 1.0) return kNaN;
   if (q == 1.0) return 0.0;
   if (q == 0.0) return kInf;
-  return q <= 0.5 ? invert(a, q, false) : invert(a, 1.0 - q, true);
+  // q = 1/2 takes the lower tail's path, as p = 1/2 does: the same median.
+  return q < 0.5 ? invert(a, q, false) : invert(a, 1.0 - q, true);
 }
 
 double chi_square_quantile_f64(double p, double df) { return 2.0 * gamma_p_inverse_f64(0.5 * df, p); }

@@ -108,24 +108,17 @@ double series(double a, double x) {
 // b_n = x + 2n + 1 - a, a_n = -n (n - a); Q = x^a e^-x / (gamma(a) times
 // it).  The modified Lentz method finds how many terms it needs; they are
 // then summed from the last one back, which keeps the rounding errors of a
-// long fraction from adding up.
+// long fraction from adding up.  Called with x > a, where b_0 > 0 and
+// the fraction's convergents are positive: no denominator vanishes.
 double continued_fraction(double a, double x) {
-  constexpr double kFloor = 1e-300;
-  double f = x + 1.0 - a;
-  if (f == 0.0) f = kFloor;
-  double c = f, d = 0.0;
+  double c = x + 1.0 - a, d = 0.0;
   int terms = 1;
   for (; terms < kMaxTerms; ++terms) {
     const double an = -terms * (terms - a);
     const double bn = x + (2 * terms + 1) - a;
-    d = bn + an * d;
-    if (d == 0.0) d = kFloor;
+    d = 1.0 / (bn + an * d);
     c = bn + an / c;
-    if (c == 0.0) c = kFloor;
-    d = 1.0 / d;
-    const double delta = c * d;
-    f *= delta;
-    if (std::fabs(delta - 1.0) <= kTiny) break;
+    if (std::fabs(c * d - 1.0) <= kTiny) break;
   }
   double t = x + (2 * terms + 1) - a;
   for (int n = terms; n >= 1; --n) {

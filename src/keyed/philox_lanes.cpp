@@ -105,7 +105,24 @@ std::size_t blocks_4(const Setup& s, std::uint64_t j0, std::size_t count, std::u
       c2[g] = W{} + s.stream;
       c3[g] = W{} + s.tag;
     }
-    VRAX_PHILOX_LANE_ROUNDS(8, kGroups, c0, c1, c2, c3, s.k0, s.k1);
+    // The rounds with AVX2's products: the low halves by one multiplication,
+    // the high ones by a blend of the even and odd products.
+    std::uint32_t r0 = s.k0, r1 = s.k1;
+    const W m0 = W{} + kPhiloxMultiplier0, m1 = W{} + kPhiloxMultiplier1;
+    for (int round = 0; round < kPhiloxRounds; ++round) {
+      if (round > 0) {
+        r0 += kPhiloxWeyl0;
+        r1 += kPhiloxWeyl1;
+      }
+      for (int g = 0; g < kGroups; ++g) {
+        const W high0 = lanes::high_products(c0[g], m0), high1 = lanes::high_products(c2[g], m1);
+        const W low0 = lanes::low_products(c0[g], m0), low1 = lanes::low_products(c2[g], m1);
+        c0[g] = high1 ^ c1[g] ^ r0;
+        c2[g] = high0 ^ c3[g] ^ r1;
+        c1[g] = low1;
+        c3[g] = low0;
+      }
+    }
     for (int g = 0; g < kGroups; ++g) lanes::store_interleaved(out + 4 * (t + 8 * g), c0[g], c1[g], c2[g], c3[g]);
   }
   return t;

@@ -126,6 +126,13 @@ using WordMask = typename IntegerVectors<N>::WordMask;
   _mm256_storeu_si256(q + 2, _mm256_permute2x128_si256(r0, r1, 0x31));  // rows 4, 5
   _mm256_storeu_si256(q + 3, _mm256_permute2x128_si256(r2, r3, 0x31));  // rows 6, 7
 }
+// p[2 k] = x[k], p[2 k + 1] = y[k] for k < 4; p needs no alignment.
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_interleaved(double* p, Doubles<4> x, Doubles<4> y) {
+  const __m256d low = _mm256_unpacklo_pd((__m256d)x, (__m256d)y);   // x0 y0 | x2 y2
+  const __m256d high = _mm256_unpackhi_pd((__m256d)x, (__m256d)y);  // x1 y1 | x3 y3
+  _mm256_storeu_pd(p, _mm256_permute2f128_pd(low, high, 0x20));
+  _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(low, high, 0x31));
+}
 // Lanes 0 to 3 and lanes 4 to 7 as doubles.
 [[gnu::target("avx2"), gnu::always_inline]] inline Doubles<4> low_doubles(Words<8> x) {
   return (Doubles<4>)_mm256_cvtepi32_pd(_mm256_castsi256_si128((__m256i)x));

@@ -84,11 +84,12 @@ MISSES = {
     "vrax_normal": "11.6 % of the deviates leave the main region, at about 44 ns each "
                    "(mispredicted branches and a log or exp), in the fill as in the export; "
                    "that is 5.1 ns of the export's 7.4 ns a deviate, which no fill can remove",
-    "vrax_gen_uniform n=1e+06": "each block of two doubles is ten rounds of Philox4x32-10, about "
-                                "1 ns a double at eight lanes where the AVX2 multipliers are the limit, "
-                                "against a fill that writes from the cache",
-    "vrax_gen_uniform n=1e+08": "the same Philox rounds, about 1 ns a double, against std::fill at the "
-                                "memory's write bandwidth (0.3 ns a double)",
+    "vrax_gen_uniform n=1e+06": "a block of two doubles is ten rounds of Philox4x32-10; at eight AVX2 "
+                                "lanes a block takes about 2.4 ns (vrax_gen_bits: 0.6 ns a word), so "
+                                "1.2 ns a double is the floor, and the fill is at it, against a "
+                                "std::fill that writes from the cache",
+    "vrax_gen_uniform n=1e+08": "the same floor of 1.2 ns a double, the Philox rounds' multiplications, "
+                                "against std::fill at the memory's write bandwidth (0.3 ns a double)",
     "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
                 "in double and rounded to float, about 110 instructions a row, most of "
                 "them conversions between float and double that fix the results",

@@ -152,8 +152,9 @@ VRAX_API int32_t VRAX_CALL vrax_convergence_f64(int64_t m, int64_t n, const doub
    Double precision unless marked _f32.  Every sampler has the form
    vrax_gen_NAME(g, n, parameters, out): 0 <= n <= 2^62 (else VRAX_ECOUNT),
    a fill of n values advances g->position by exactly n, and one that would
-   pass 2^64 - 1 is VRAX_ECOUNT; on any error nothing is written and g is
-   unchanged. */
+   pass 2^64 - 1 is VRAX_ECOUNT; on any error g is unchanged and nothing is
+   written, except for VRAX_EFAIL from a value that would need 2^24 blocks
+   of draws (odds below 2^-(2^24)), where the values before it are. */
 typedef struct vrax_gen {
   uint64_t seed;     /* the key: k0 = low 32 bits, k1 = high 32 bits */
   uint32_t stream;   /* one of 2^32 substreams of a seed */

@@ -93,6 +93,10 @@ MODERN = {
     "vrax_gen_spawn": (_i32, [_gen, _u64, _gen]),
     "vrax_gen_bits": (_i32, [_gen, _i64, _p]),
     "vrax_gen_uniform": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_lhs": (_i32, [_gen, _i64, _i32, _p]),
+    "vrax_nearest_correlation": (_i32, [_i32, _p, _p, _p]),
+    "vrax_rank_correlate": (_i32, [_i64, _i32, _p, _i64, _p]),
+    "vrax_sensitivity": (_i32, [_i64, _i32, _p, _i64, _p, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

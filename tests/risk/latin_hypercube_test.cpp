@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "keyed/blocks.h"
+#include "math/uint128.h"
 #include "vrax.h"
 
 namespace {
@@ -43,6 +45,40 @@ TEST(LatinHypercube, EveryColumnHoldsOneValueInEachStratum) {
         const auto k = static_cast<std::int64_t>(std::floor(dn * v));
         ASSERT_FALSE(seen[static_cast<std::size_t>(k)]++) << "stratum " << k << " twice in column " << j;
       }
+    }
+  }
+}
+
+// The layout, formed here from the blocks themselves: row i (position q)
+// of column c takes m from words 2 (q mod 2), +1 of block (q div 2, 22,
+// c); the shuffle's index is the high part of m (i + 1) and the offset the
+// top 53 bits of its low part.
+TEST(LatinHypercube, ValuesFollowTheDocumentedBlocks) {
+  const std::uint64_t seed = 0x0123456789abcdefull, p = 77;
+  const std::uint32_t stream = 5;
+  const int n = 9, d = 3;
+  vrax_gen g;
+  vrax_gen_init(&g, seed, stream);
+  g.position = p;
+  const std::vector<double> u = design(g, n, d);
+  for (int c = 0; c < d; ++c) {
+    std::vector<std::uint64_t> perm(n);
+    std::vector<double> v(n);
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t q = p + static_cast<std::uint64_t>(i);
+      const vrax::keyed::Words4 w =
+          vrax::keyed::block({seed, stream}, q / 2, vrax::keyed::Kind::kLatinHypercube, static_cast<std::uint32_t>(c));
+      const std::uint64_t m = vrax::keyed::word_pair(w.w[2 * (q % 2)], w.w[2 * (q % 2) + 1]);
+      const vrax::math::UInt128 prod = vrax::math::product(m, static_cast<std::uint64_t>(i + 1));
+      ASSERT_GE(prod.lo, static_cast<std::uint64_t>(i + 1));  // no rejection at these positions
+      const std::uint64_t s = prod.hi;
+      v[i] = static_cast<double>(prod.lo >> 11) * 0x1p-53;
+      perm[i] = perm[s];
+      perm[s] = static_cast<std::uint64_t>(i);
+    }
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(std::floor(n * u[c * n + i]), static_cast<double>(perm[i])) << c << " " << i;
+      EXPECT_NEAR(u[c * n + i], (static_cast<double>(perm[i]) + v[i]) / n, 1e-15) << c << " " << i;
     }
   }
 }

@@ -228,6 +228,17 @@ VRAX_API int32_t VRAX_CALL vrax_gen_permutation(vrax_gen *g, int64_t n, int64_t 
    calls give independent replicates.  0 <= n <= 2147483647 (else
    VRAX_ECOUNT), 1 <= d <= 65536. */
 VRAX_API int32_t VRAX_CALL vrax_gen_lhs(vrax_gen *g, int64_t n, int32_t d, double *out);
+/* The spread of an estimate over r replicates (r consecutive designs of n
+   rows, the model's outputs of replicate k at y[k n]): for statistic s = 0,
+   the mean, and s = 1 .. nprop, the quantile p[s - 1] (position p (n + 1)
+   of the ordered replicate), result[5 s .. 5 s + 4] = the mean over the
+   replicates, their standard deviation, the standard error, and the lower
+   and upper limits for confidence percent by Student's t with r - 1
+   degrees of freedom (NaN for confidence <= 0 or >= 100; spread and
+   limits NaN for r = 1).  1 <= r, n <= 2147483647, r n <= 2^40,
+   0 <= nprop <= 10^6, 0 <= p <= 1, y finite. */
+VRAX_API int32_t VRAX_CALL vrax_lhs_replicates(int64_t r, int64_t n, const double *y, int32_t nprop,
+                                               const double *p, double confidence, double *result);
 
 /* ---- The risk toolkit -------------------------------------------------
    Double precision; matrices d x d with element (i, j) at c[i + j d];

@@ -47,7 +47,7 @@ void expect_same_values(const std::vector<double>& before, const std::vector<dou
                         int d) {
   for (int j = 0; j < d; ++j) {
     const std::vector<double> a = sorted_column(before, n, j), b = sorted_column(after, n, j);
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << "column " << j;
+    EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0) << "column " << j;
   }
 }
 

@@ -79,9 +79,9 @@ void BM_gen_uniform_1e7(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 
-BENCHMARK(BM_rank_correlate_1e6x10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_sensitivity_1e6x10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_gen_lhs_1e6x10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_gen_uniform_1e7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_rank_correlate_1e6x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sensitivity_1e6x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gen_lhs_1e6x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gen_uniform_1e7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

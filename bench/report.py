@@ -142,6 +142,8 @@ MODERN_PAIRS = [
      f"BM_gsl_histogram_open_ends/n:{M}/k:50", 1.0),
     ("vrax_histogram K=10^5", f"BM_vrax_histogram/n:{M}/k:100000", "vrax_histogram K=50",
      f"BM_vrax_histogram/n:{M}/k:50", 1.3),
+    ("vrax_gen_lhs 10^6 x 10", "BM_gen_lhs_1e6x10", "vrax_gen_uniform, 10^7 values",
+     "BM_gen_uniform_1e7", 3.0),
 ]
 MODERN_SCALING = [
     ("vrax_statistics_f64", "BM_vrax_statistics_f64/n:{n}"),

@@ -54,6 +54,16 @@ const TCdfCase kTCdf[] = {
 #include "special/data/t_cdf_f64.inc"
 };
 
+struct TQuantileCase {
+  const char* region;
+  double df, p, t;
+};
+const TQuantileCase kTQuantile[] = {
+#include "special/data/t_quantile_f64.inc"
+};
+
+// The relative error, or for an exact value below 1e-300 (the subnormals
+// and below) 0 if the result is below 1e-300 too.
 double relative(double got, double exact) {
   if (std::fabs(exact) < 1e-300) return std::fabs(got) < 1e-300 ? 0.0 : kInf;
   return std::fabs(got - exact) / std::fabs(exact);
@@ -134,6 +144,13 @@ TEST(BetaF64, StudentTDistributionInEveryRegion) {
   Worst worst("t distribution");
   for (const TCdfCase& c : kTCdf)
     worst.add(c.region, relative(student_t_cdf_f64(c.t, c.df), c.p), args({c.df, c.t}));
+  worst.check();
+}
+
+TEST(BetaF64, StudentTQuantileInEveryRegion) {
+  Worst worst("t quantile");
+  for (const TQuantileCase& c : kTQuantile)
+    worst.add(c.region, relative(student_t_quantile_f64(c.p, c.df), c.t), args({c.df, c.p}));
   worst.check();
 }
 

@@ -76,10 +76,16 @@ def main():
                 wc.add(region, relative(float(special.betainc(b, a, 1.0 - x)), c), "%r, %r, %r" % (a, b, x))
         w.show()
         wc.show()
+        # In units of the inverse's condition max(1, |d ln x / d ln p|), as
+        # the test measures the library's: p y B(a, b) / (x^a y^b).
         w = Worst("inverse beta")
         for region, a, b, p, lower, x in rows("inverse_beta_f64.inc"):
             got = special.betaincinv(a, b, p) if lower else 1.0 - special.betaincinv(b, a, p)
-            w.add(region, relative(float(got), x), "%r, %r, %r%s" % (a, b, p, "" if lower else " (upper)"))
+            y = 1.0 - x
+            ln_beta = math.lgamma(a) + math.lgamma(b) - math.lgamma(a + b)
+            condition = math.exp(math.log(p) + math.log(y) + ln_beta - a * math.log(x) - b * math.log1p(-x))
+            w.add(region, relative(float(got), x) / max(1.0, condition),
+                  "%r, %r, %r%s" % (a, b, p, "" if lower else " (upper)"))
         w.show()
         w = Worst("t distribution")
         for region, df, t, p in rows("t_cdf_f64.inc"):

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "math/exact_sum.h"
-#include "special/inverse_distributions.h"
+#include "special/student_t_f64.h"
 
 namespace vrax::risk {
 namespace {
@@ -50,7 +50,9 @@ void replicate_summary(std::int64_t r, std::int64_t n, const double* y, int npro
   }
   double t = kNaN;
   if (r > 1 && confidence > 0.0 && confidence < 100.0)
-    t = static_cast<double>(TIN(static_cast<float>(0.5 + confidence / 200.0), static_cast<float>(r - 1)));
+    // The upper quantile from its own small tail, so that levels near 100
+    // keep their precision.
+    t = -special::student_t_quantile_f64((100.0 - confidence) / 200.0, static_cast<double>(r - 1));
   for (int s = 0; s < statistics; ++s) {
     const double* v = values.data() + static_cast<std::size_t>(s) * ur;
     double* out = result + kReplicateRows * s;

@@ -93,6 +93,10 @@ MODERN = {
     "vrax_gen_spawn": (_i32, [_gen, _u64, _gen]),
     "vrax_gen_bits": (_i32, [_gen, _i64, _p]),
     "vrax_gen_uniform": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_poisson": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_binomial": (_i32, [_gen, _i64, _i64, _d, _p]),
+    "vrax_gen_choice": (_i32, [_gen, _i64, _i64, _p, _p]),
+    "vrax_gen_permutation": (_i32, [_gen, _i64, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

@@ -74,4 +74,38 @@ inline double standard_normal(Draws& draws) {
   return normal_after_rectangle(bits, draws);
 }
 
+// The 32-bit form for single-precision values, on one word: bits 0 to 7 the
+// layer, bit 8 the sign, bits 9 to 31 a 23-bit m scaled by w[i] 2^30 and
+// accepted where m < k[i] div 2^30 (the same thresholds, floor(2^23 x[i+1] /
+// x[i])).  The wedges and the tail are those of the double form; a rejected
+// draw starts again with the next word.
+[[gnu::noinline]] inline double normal_32_after_rectangle(std::uint32_t bits, Draws& draws) {
+  for (;;) {
+    const unsigned layer = bits & 0xFF;
+    const std::uint32_t m = bits >> 9;
+    const bool negative = (bits & 0x100) != 0;
+    const double x = math::double_of_uint64(m) * (ziggurat_data::kNormalW[layer] * 0x1p30);
+    if (m < (ziggurat_data::kNormalK[layer] >> 30)) return negative ? -x : x;
+    if (layer == 0) {
+      const double t = normal_tail(draws);
+      return negative ? -t : t;
+    }
+    const double f0 = ziggurat_data::kNormalF[layer];
+    const double f1 = ziggurat_data::kNormalF[layer + 1];
+    if (f0 + draws.unit() * (f1 - f0) < math::exp(-0.5 * (x * x))) return negative ? -x : x;
+    bits = draws.word();
+  }
+}
+
+inline double standard_normal_32(Draws& draws) {
+  const std::uint32_t bits = draws.word();
+  const unsigned layer = bits & 0xFF;
+  const std::uint32_t m = bits >> 9;
+  if (m < (ziggurat_data::kNormalK[layer] >> 30)) {
+    const double x = math::double_of_uint64(m) * (ziggurat_data::kNormalW[layer] * 0x1p30);
+    return (bits & 0x100) != 0 ? -x : x;
+  }
+  return normal_32_after_rectangle(bits, draws);
+}
+
 }  // namespace vrax::keyed

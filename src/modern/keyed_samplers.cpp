@@ -1,264 +1,189 @@
-// The keyed generator's discrete, composite and multivariate samplers: each
-// entry point checks the generator and the count, then its parameters and
-// arrays, sets its method up once for the call and fills through
-// KeyedFill::each (the permutation, one result of n positions, by its own
-// loop).
+// The keyed generator's samplers of this file's kinds, each over the
+// common checks and loop of KeyedFill: single-precision uniforms (kind 2),
+// bounded integers (3), normals (4, 5), lognormals (6), exponentials (7),
+// Weibull (12), triangular (13), geometric (17) and Bernoulli (18) values.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
-#include <new>
 #include <string>
-#include <vector>
 
-#include "keyed/beta.h"
-#include "keyed/binomial.h"
 #include "keyed/blocks.h"
-#include "keyed/choice.h"
-#include "keyed/gamma.h"
-#include "keyed/multivariate_normal.h"
-#include "keyed/pert.h"
-#include "keyed/permutation.h"
-#include "keyed/poisson.h"
-#include "keyed/student_t.h"
-#include "math/exp.h"
-#include "math/log.h"
+#include "keyed/continuous.h"
+#include "keyed/exponential.h"
+#include "keyed/geometric.h"
+#include "keyed/integers.h"
+#include "keyed/normal.h"
 #include "modern/entry.h"
 #include "modern/keyed_fill.h"
 #include "modern/status.h"
 #include "vrax.h"
 
-namespace vrax::modern {
 namespace {
 
-using keyed::Draws;
-using keyed::Kind;
+using vrax::keyed::Draws;
+using vrax::keyed::Kind;
+using vrax::modern::entry;
+using vrax::modern::KeyedFill;
 
-// The largest mean of vrax_gen_poisson.
-constexpr double kLargestPoissonMean = 1e12;
-
-// A double as the reports show it: the shortest form that reads back.
 std::string text_of(double x) {
   char buffer[32];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
-    if (std::strtod(buffer, nullptr) == x || std::isnan(x)) break;
-  }
+  std::snprintf(buffer, sizeof buffer, "%.17g", x);
   return buffer;
 }
 
-// The storage of `count` items of `size` bytes, or VRAX_ENOMEM with its
-// report where the size cannot even be expressed.
-std::int32_t check_storage(std::string_view routine, std::string_view name, std::int64_t count,
-                           std::size_t size) {
-  if (static_cast<std::uint64_t>(count) <= std::numeric_limits<std::size_t>::max() / size / 4) return VRAX_OK;
-  return fail(VRAX_ENOMEM, storage_report(routine, name, count));
+// The checks of a normal's location and spread: both finite, spread >= 0.
+std::int32_t check_location_spread(const KeyedFill& fill, const char* location, double mean, const char* spread,
+                                   double sd) {
+  if (const std::int32_t status = fill.finite(location, mean)) return status;
+  if (const std::int32_t status = fill.finite(spread, sd)) return status;
+  if (!(sd >= 0))
+    return fill.argument(std::string(spread) + " = " + text_of(sd) + ".  " + spread + " must not be negative.");
+  return VRAX_OK;
 }
 
-// VRAX_OK, or VRAX_EARG unless value is finite and above 0.
-std::int32_t check_positive(const KeyedFill& fill, std::string_view name, double value) {
-  if (value > 0.0 && std::isfinite(value)) return VRAX_OK;
-  return fill.argument(std::string(name) + " = " + text_of(value) + ".  " + std::string(name) +
-                       " must be finite and greater than 0.");
+// A probability p in [0, 1], or in (0, 1] where zero_allowed is false.
+std::int32_t check_probability(const KeyedFill& fill, double p, bool zero_allowed) {
+  if (const std::int32_t status = fill.number("p", p)) return status;
+  if (!(zero_allowed ? p >= 0 : p > 0) || !(p <= 1))
+    return fill.argument("p = " + text_of(p) + ".  p must lie in " + (zero_allowed ? "[0, 1]." : "(0, 1]."));
+  return VRAX_OK;
 }
 
 }  // namespace
-}  // namespace vrax::modern
-
-using vrax::modern::entry;
-using vrax::modern::KeyedFill;
-using vrax::modern::check_positive;
-using vrax::modern::text_of;
-using vrax::keyed::Draws;
-using vrax::keyed::Kind;
 
 extern "C" {
 
-VRAX_API int32_t VRAX_CALL vrax_gen_gamma(vrax_gen* g, int64_t n, double shape, double scale,
-                                          double* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_uniform_f32(vrax_gen* g, int64_t n, float a, float b, float* out) {
   return entry([&] {
-    const KeyedFill fill("vrax_gen_gamma", g, n);
+    const KeyedFill fill("vrax_gen_uniform_f32", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (const int32_t status = check_positive(fill, "shape", shape)) return status;
-    if (!(scale >= 0.0 && std::isfinite(scale)))
-      return fill.argument("scale = " + text_of(scale) + ".  scale must be finite and at least 0.");
+    if (const int32_t status = fill.finite("a", a)) return status;
+    if (const int32_t status = fill.finite("b", b)) return status;
+    const double width = static_cast<double>(b) - static_cast<double>(a);
+    if (!std::isfinite(static_cast<float>(width)))
+      return fill.argument("a = " + text_of(a) + " and b = " + text_of(b) +
+                           ".  b - a must be finite in single precision.");
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::GammaSetup s = vrax::keyed::gamma_setup(shape);
-    if (scale == 0.0) return fill.each<1>(Kind::kGamma, out, [](Draws&) { return 0.0; });
-    if (!s.boosted)
-      return fill.each<1>(Kind::kGamma, out, [&s, scale](Draws& d) {
-        return scale * vrax::keyed::marsaglia_tsang(d, s.d, s.c);
-      });
-    // exp(ln X + ln scale): a large scale brings back what X alone would
-    // lose below the smallest double.
-    const double log_scale = vrax::math::log(scale);
-    return fill.each<1>(Kind::kGamma, out, [&s, log_scale](Draws& d) {
-      return vrax::math::exp(vrax::keyed::log_standard_gamma(d, s) + log_scale);
+    const double low = a;
+    return fill.each<4>(Kind::kUniformF32, out, [low, width](Draws& d) {
+      return static_cast<float>(low + width * (static_cast<double>(d.word() >> 8) * 0x1p-24));
     });
   });
 }
 
-VRAX_API int32_t VRAX_CALL vrax_gen_beta(vrax_gen* g, int64_t n, double a, double b, double* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_integers(vrax_gen* g, int64_t n, int64_t lo, int64_t hi, int64_t* out) {
   return entry([&] {
-    const KeyedFill fill("vrax_gen_beta", g, n);
+    const KeyedFill fill("vrax_gen_integers", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (const int32_t status = check_positive(fill, "a", a)) return status;
-    if (const int32_t status = check_positive(fill, "b", b)) return status;
+    if (lo >= hi)
+      return fill.argument("lo = " + std::to_string(lo) + " and hi = " + std::to_string(hi) +
+                           ".  lo must be less than hi.");
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::BetaSetup s = vrax::keyed::beta_setup(a, b);
-    return fill.each<1>(Kind::kBeta, out, [&s](Draws& d) { return vrax::keyed::beta(d, s); });
+    const std::uint64_t base = static_cast<std::uint64_t>(lo);
+    const std::uint64_t range = static_cast<std::uint64_t>(hi) - base;
+    return fill.each<2>(Kind::kIntegers, out, [base, range](Draws& d) {
+      return static_cast<int64_t>(base + vrax::keyed::bounded_uint64(d, range));
+    });
   });
 }
 
-VRAX_API int32_t VRAX_CALL vrax_gen_chisquare(vrax_gen* g, int64_t n, double df, double* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_normal(vrax_gen* g, int64_t n, double mean, double sd, double* out) {
   return entry([&] {
-    const KeyedFill fill("vrax_gen_chisquare", g, n);
+    const KeyedFill fill("vrax_gen_normal", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (const int32_t status = check_positive(fill, "df", df)) return status;
+    if (const int32_t status = check_location_spread(fill, "mean", mean, "sd", sd)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::GammaSetup s = vrax::keyed::gamma_setup(0.5 * df);
-    return fill.each<1>(Kind::kChiSquare, out, [&s](Draws& d) { return vrax::keyed::chi_square(d, s); });
+    return fill.each<2>(Kind::kNormal, out,
+                        [mean, sd](Draws& d) { return mean + sd * vrax::keyed::standard_normal(d); });
   });
 }
 
-VRAX_API int32_t VRAX_CALL vrax_gen_student_t(vrax_gen* g, int64_t n, double df, double* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_normal_f32(vrax_gen* g, int64_t n, float mean, float sd, float* out) {
   return entry([&] {
-    const KeyedFill fill("vrax_gen_student_t", g, n);
+    const KeyedFill fill("vrax_gen_normal_f32", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (!(df > 0.0))
-      return fill.argument("df = " + text_of(df) + ".  df must be greater than 0 (+inf gives the normal).");
+    if (const int32_t status = check_location_spread(fill, "mean", mean, "sd", sd)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::StudentTSetup s = vrax::keyed::student_t_setup(df);
-    return fill.each<1>(Kind::kStudentT, out, [&s](Draws& d) { return vrax::keyed::student_t(d, s); });
+    const double m = mean, s = sd;
+    return fill.each<4>(Kind::kNormalF32, out, [m, s](Draws& d) {
+      return static_cast<float>(m + s * vrax::keyed::standard_normal_32(d));
+    });
   });
 }
 
-VRAX_API int32_t VRAX_CALL vrax_gen_pert(vrax_gen* g, int64_t n, double low, double mode, double high,
-                                         double lambda, double* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_lognormal(vrax_gen* g, int64_t n, double mu, double sigma, double* out) {
   return entry([&] {
-    const KeyedFill fill("vrax_gen_pert", g, n);
+    const KeyedFill fill("vrax_gen_lognormal", g, n);
+    if (const int32_t status = fill.check_generator_and_count()) return status;
+    if (const int32_t status = check_location_spread(fill, "mu", mu, "sigma", sigma)) return status;
+    if (const int32_t status = fill.array("out", out)) return status;
+    return fill.each<2>(Kind::kLognormal, out,
+                        [mu, sigma](Draws& d) { return vrax::keyed::lognormal(d, mu, sigma); });
+  });
+}
+
+VRAX_API int32_t VRAX_CALL vrax_gen_exponential(vrax_gen* g, int64_t n, double scale, double* out) {
+  return entry([&] {
+    const KeyedFill fill("vrax_gen_exponential", g, n);
+    if (const int32_t status = fill.check_generator_and_count()) return status;
+    if (const int32_t status = fill.finite("scale", scale)) return status;
+    if (!(scale >= 0)) return fill.argument("scale = " + text_of(scale) + ".  scale must not be negative.");
+    if (const int32_t status = fill.array("out", out)) return status;
+    return fill.each<2>(Kind::kExponential, out,
+                        [scale](Draws& d) { return scale * vrax::keyed::standard_exponential(d); });
+  });
+}
+
+VRAX_API int32_t VRAX_CALL vrax_gen_weibull(vrax_gen* g, int64_t n, double shape, double scale, double* out) {
+  return entry([&] {
+    const KeyedFill fill("vrax_gen_weibull", g, n);
+    if (const int32_t status = fill.check_generator_and_count()) return status;
+    if (const int32_t status = fill.finite("shape", shape)) return status;
+    if (const int32_t status = fill.finite("scale", scale)) return status;
+    if (!(shape > 0)) return fill.argument("shape = " + text_of(shape) + ".  shape must be positive.");
+    if (!(scale >= 0)) return fill.argument("scale = " + text_of(scale) + ".  scale must not be negative.");
+    if (const int32_t status = fill.array("out", out)) return status;
+    const double inverse_shape = 1.0 / shape;
+    return fill.each<2>(Kind::kWeibull, out,
+                        [inverse_shape, scale](Draws& d) { return vrax::keyed::weibull(d, inverse_shape, scale); });
+  });
+}
+
+VRAX_API int32_t VRAX_CALL vrax_gen_triangular(vrax_gen* g, int64_t n, double low, double mode, double high,
+                                               double* out) {
+  return entry([&] {
+    const KeyedFill fill("vrax_gen_triangular", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
     if (const int32_t status = fill.finite("low", low)) return status;
     if (const int32_t status = fill.finite("mode", mode)) return status;
     if (const int32_t status = fill.finite("high", high)) return status;
-    if (!(low <= mode && mode <= high && low < high && std::isfinite(high - low)))
+    if (!(low <= mode && mode <= high && low < high) || !std::isfinite(high - low))
       return fill.argument("low = " + text_of(low) + ", mode = " + text_of(mode) + " and high = " +
-                           text_of(high) +
-                           ".  low <= mode <= high and low < high must hold, with high - low finite.");
-    if (const int32_t status = check_positive(fill, "lambda", lambda)) return status;
+                           text_of(high) + ".  low <= mode <= high, low < high and high - low finite are needed.");
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::PertSetup s = vrax::keyed::pert_setup(low, mode, high, lambda);
-    return fill.each<1>(Kind::kPert, out, [&s](Draws& d) { return vrax::keyed::pert(d, s); });
+    const vrax::keyed::Triangle triangle(low, mode, high);
+    return fill.each<2>(Kind::kTriangular, out, [&triangle](Draws& d) { return triangle(d); });
   });
 }
 
-VRAX_API int32_t VRAX_CALL vrax_gen_multivariate_normal(vrax_gen* g, int64_t n, int32_t d,
-                                                        const double* mean, const double* cov,
-                                                        double* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_geometric(vrax_gen* g, int64_t n, double p, int64_t* out) {
   return entry([&] {
-    constexpr const char* kName = "vrax_gen_multivariate_normal";
-    const KeyedFill fill(kName, g, n);
+    const KeyedFill fill("vrax_gen_geometric", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (const int32_t status = vrax::modern::check_count(kName, "d", d, 1, 10000)) return status;
-    const int64_t dd = int64_t{d} * d;
-    if (const int32_t status = vrax::modern::check_array(kName, "mean", mean, d)) return status;
-    if (const int32_t status = vrax::modern::check_array(kName, "cov", cov, dd)) return status;
-    for (int32_t i = 0; i < d; ++i)
-      if (const int32_t status = fill.finite("mean[" + std::to_string(i) + "]", mean[i])) return status;
-    for (int64_t i = 0; i < dd; ++i)
-      if (const int32_t status = fill.finite("cov[" + std::to_string(i) + "]", cov[i])) return status;
+    if (const int32_t status = check_probability(fill, p, false)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    if (const int32_t status = vrax::modern::check_storage(kName, "d", dd, sizeof(double))) return status;
-    const vrax::keyed::CovarianceFactor factor(cov, d);
-    if (!factor.ok())
-      return fill.argument("The covariance is not symmetric positive semidefinite within the tolerance "
-                           "1e-10 d max cov[i d + i].");
-    // One row a value, all its draws from blocks (i, 19, 0), (i, 19, 1) ...
-    const vrax::keyed::Key key = fill.key();
-    const uint64_t start = fill.first();
-    std::vector<double> z(factor.rank());
-    try {
-      for (int64_t row = 0; row < n; ++row) {
-        const uint64_t i = start + static_cast<uint64_t>(row);
-        const vrax::keyed::Words4 first = vrax::keyed::block(key, i, Kind::kMultivariateNormal, 0);
-        Draws draws(key, Kind::kMultivariateNormal, i, first.w, 4);
-        factor.row(draws, mean, out + row * d, z);
-      }
-    } catch (const vrax::keyed::DrawsExhausted&) {
-      return vrax::modern::fail(VRAX_EFAIL, vrax::modern::exhausted_report(kName, start));
-    }
-    fill.advance();
-    return static_cast<int32_t>(VRAX_OK);
+    const vrax::keyed::Geometric geometric(p);
+    return fill.each<2>(Kind::kGeometric, out, [&geometric](Draws& d) { return geometric(d); });
   });
 }
 
-VRAX_API int32_t VRAX_CALL vrax_gen_poisson(vrax_gen* g, int64_t n, double lambda, int64_t* out) {
+VRAX_API int32_t VRAX_CALL vrax_gen_bernoulli(vrax_gen* g, int64_t n, double p, int32_t* out) {
   return entry([&] {
-    const KeyedFill fill("vrax_gen_poisson", g, n);
+    const KeyedFill fill("vrax_gen_bernoulli", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (!(lambda >= 0.0 && lambda <= vrax::modern::kLargestPoissonMean))
-      return fill.argument("lambda = " + text_of(lambda) +
-                           ".  lambda must be at least 0 and at most 1e12.");
+    if (const int32_t status = check_probability(fill, p, true)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::PoissonSetup s = vrax::keyed::poisson_setup(lambda);
-    return fill.each<1>(Kind::kPoisson, out, [&s](Draws& d) { return vrax::keyed::poisson(d, s); });
-  });
-}
-
-VRAX_API int32_t VRAX_CALL vrax_gen_binomial(vrax_gen* g, int64_t n, int64_t trials, double p,
-                                             int64_t* out) {
-  return entry([&] {
-    const KeyedFill fill("vrax_gen_binomial", g, n);
-    if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (trials < 0)
-      return fill.argument("trials = " + std::to_string(trials) + ".  trials must be at least 0.");
-    if (!(p >= 0.0 && p <= 1.0))
-      return fill.argument("p = " + text_of(p) + ".  p must be at least 0 and at most 1.");
-    if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::BinomialSetup s = vrax::keyed::binomial_setup(trials, p);
-    return fill.each<1>(Kind::kBinomial, out, [&s](Draws& d) { return vrax::keyed::binomial(d, s); });
-  });
-}
-
-VRAX_API int32_t VRAX_CALL vrax_gen_choice(vrax_gen* g, int64_t n, int64_t k, const double* weights,
-                                           int64_t* out) {
-  return entry([&] {
-    constexpr const char* kName = "vrax_gen_choice";
-    const KeyedFill fill(kName, g, n);
-    if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (const int32_t status =
-            vrax::modern::check_count(kName, "k", k, 1, std::numeric_limits<std::int64_t>::max()))
-      return status;
-    if (const int32_t status = vrax::modern::check_array(kName, "weights", weights, k)) return status;
-    bool positive = false;
-    for (int64_t i = 0; i < k; ++i) {
-      if (!(weights[i] >= 0.0 && std::isfinite(weights[i])))
-        return fill.argument("weights[" + std::to_string(i) + "] = " + text_of(weights[i]) +
-                             ".  Every weight must be finite and at least 0.");
-      positive = positive || weights[i] > 0.0;
-    }
-    if (!positive) return fill.argument("Every weight is 0.  The weights must have a positive sum.");
-    if (const int32_t status = fill.array("out", out)) return status;
-    if (const int32_t status = vrax::modern::check_storage(kName, "k", k, 40)) return status;
-    const vrax::keyed::AliasTable table(weights, k);
-    return fill.each<2>(Kind::kChoice, out, [&table](Draws& d) { return table(d); });
-  });
-}
-
-VRAX_API int32_t VRAX_CALL vrax_gen_permutation(vrax_gen* g, int64_t n, int64_t* out) {
-  return entry([&] {
-    constexpr const char* kName = "vrax_gen_permutation";
-    const KeyedFill fill(kName, g, n);
-    if (const int32_t status = fill.check_generator_and_count()) return status;
-    if (const int32_t status = fill.array("out", out)) return status;
-    try {
-      vrax::keyed::permutation(fill.key(), fill.first(), n, out);
-    } catch (const vrax::keyed::DrawsExhausted&) {
-      return vrax::modern::fail(VRAX_EFAIL, vrax::modern::exhausted_report(kName, fill.first()));
-    }
-    fill.advance();
-    return static_cast<int32_t>(VRAX_OK);
+    return fill.each<2>(Kind::kBernoulli, out, [p](Draws& d) { return d.unit() < p ? int32_t{1} : int32_t{0}; });
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keyed/keyed_rows.h"
 #include "keyed/log_factorial.h"
 #include "vrax.h"
 
@@ -243,6 +244,16 @@ TEST(KeyedDiscrete, Permutation) {
   const double expected = kRuns / double{kSize}, sd = std::sqrt(expected * (1 - 1.0 / kSize));
   for (const auto& row : count)
     for (const int c : row) EXPECT_NEAR(c, expected, 5 * sd);
+}
+
+// The permutation is not a row of keyed_rows.h (its values cannot be split),
+// so its cross-build hash is here: 10^4 values from past 2^32 blocks.
+TEST(KeyedDiscrete, PermutationHash) {
+  vrax_gen g = generator(0x0123456789ABCDEFull, 7);
+  g.position = (uint64_t{1} << 34) + 3;
+  std::vector<unsigned char> bytes(10000 * sizeof(int64_t));
+  ASSERT_EQ(vrax_gen_permutation(&g, 10000, reinterpret_cast<int64_t*>(bytes.data())), VRAX_OK);
+  EXPECT_EQ(vrax::testing::fnv1a(bytes), 0x742fe07ec20ffa2dull);
 }
 
 }  // namespace

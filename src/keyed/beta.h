@@ -7,6 +7,8 @@
 // the double nearest to it.
 #pragma once
 
+#include <cmath>
+
 #include "keyed/blocks.h"
 #include "keyed/gamma.h"
 #include "math/exp.h"
@@ -26,10 +28,21 @@ inline double beta(Draws& draws, const BetaSetup& s) {
   if (!s.in_logarithms) {
     const double x = standard_gamma(draws, s.a);
     const double y = standard_gamma(draws, s.b);
-    return x / (x + y);
+    const double sum = x + y;
+    // Shapes near the largest double: the sum of the halves.
+    if (!std::isfinite(sum)) return (0.5 * x) / (0.5 * x + 0.5 * y);
+    return x / sum;
   }
-  const double lx = log_standard_gamma(draws, s.a);
-  const double r = log_standard_gamma(draws, s.b) - lx;
+  const LogGamma gx = log_gamma_parts(draws, s.a);
+  const LogGamma gy = log_gamma_parts(draws, s.b);
+  const double lx = gx.value(s.a.shape), ly = gy.value(s.b.shape);
+  if (lx == -HUGE_VAL && ly == -HUGE_VAL) {
+    // Both below every double (shapes near the smallest ones): the smaller
+    // is the one whose ln(U) / shape is the more negative, compared with
+    // the shapes scaled by 2^1000 (ln Y, finite, is negligible beside it).
+    return gx.log_u / (s.a.shape * 0x1p1000) < gy.log_u / (s.b.shape * 0x1p1000) ? 0.0 : 1.0;
+  }
+  const double r = ly - lx;
   if (r > 0.0) {
     const double e = math::exp(-r);
     return e / (1.0 + e);

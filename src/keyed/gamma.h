@@ -33,7 +33,7 @@ inline GammaSetup gamma_setup(double shape) {
   s.shape = shape;
   s.boosted = shape < 1.0;
   s.d = (s.boosted ? shape + 1.0 : shape) - 1.0 / 3.0;
-  s.c = 1.0 / std::sqrt(9.0 * s.d);
+  s.c = 1.0 / (3.0 * std::sqrt(s.d));  // 9 d would overflow for the largest shapes
   return s;
 }
 
@@ -51,12 +51,23 @@ inline double marsaglia_tsang(Draws& draws, double d, double c) {
   }
 }
 
-// ln X of a deviate X of shape s.shape (for the boosted shapes, without
-// forming X).
-inline double log_standard_gamma(Draws& draws, const GammaSetup& s) {
+// ln X of a deviate X of shape s.shape as ln Y + ln(U) / shape: ln U = 0
+// for the shapes of 1 or more, which draw no U.
+struct LogGamma {
+  double log_y, log_u;
+  double value(double shape) const { return log_u == 0.0 ? log_y : log_y + log_u / shape; }
+};
+
+inline LogGamma log_gamma_parts(Draws& draws, const GammaSetup& s) {
   const double y = marsaglia_tsang(draws, s.d, s.c);
-  if (!s.boosted) return math::log(y);
-  return math::log(y) + math::log(draws.open_unit()) / s.shape;
+  if (!s.boosted) return {math::log(y), 0.0};
+  const double log_y = math::log(y);
+  return {log_y, math::log(draws.open_unit())};
+}
+
+// ln X (for the boosted shapes, without forming X).
+inline double log_standard_gamma(Draws& draws, const GammaSetup& s) {
+  return log_gamma_parts(draws, s).value(s.shape);
 }
 
 inline double standard_gamma(Draws& draws, const GammaSetup& s) {

@@ -202,6 +202,42 @@ TEST(KeyedComposite, TinyShapesAndZeroScale) {
   for (const double v : draw(student_t(1e-3), 1000)) ASSERT_FALSE(std::isnan(v));
 }
 
+// Shapes at the ends of the doubles: values in the support, never NaN.
+// beta(5e-324, 5e-324) is 0 or 1 with probability 1/2 each, beta of two
+// shapes near the largest double about 1/2.
+TEST(KeyedComposite, ExtremeShapes) {
+  const double tiny = 5e-324, huge = 0x1p1023;
+  struct Case {
+    const char* what;
+    Fill fill;
+    double low, high, mean, tolerance;
+  };
+  const Case cases[] = {
+      {"gamma tiny", gamma(tiny, 1), 0, 0, 0, 0},
+      {"gamma huge", gamma(huge, 1), huge * 0.999, huge * 1.001, huge, huge * 1e-3},
+      {"beta both tiny", beta(tiny, tiny), 0, 1, 0.5, 0.1},
+      {"beta tiny and 2", beta(tiny, 2), 0, 0, 0, 0},
+      {"beta both huge", beta(huge, huge), 0.4999, 0.5001, 0.5, 1e-4},
+      {"chisquare tiny", chisquare(tiny), 0, 0, 0, 0},
+      // df/2 rounds to 0: t beyond every double, chi-square 0.
+      {"student_t tiny", student_t(tiny), -HUGE_VAL, HUGE_VAL, 0, -1},
+      {"pert lambda huge", pert(0, 1, 2, 1e300), 0.999, 1.001, 1, 1e-3},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> x = draw(c.fill, 200);
+    double mean = 0;
+    for (const double v : x) {
+      ASSERT_TRUE(v >= c.low && v <= c.high) << c.what << " " << v;
+      mean += v / 200;
+    }
+    if (c.tolerance >= 0) {
+      EXPECT_NEAR(mean, c.mean, c.tolerance) << c.what;
+    } else {
+      for (const double v : x) EXPECT_TRUE(std::isinf(v)) << c.what << " " << v;
+    }
+  }
+}
+
 // Rows of a positive definite and of a singular covariance: the sample
 // covariance within 5 standard errors, a singular direction exactly
 // followed (x2 = 2 x1 for C = [[1, 2], [2, 4]]), and the mean of d = 1.

@@ -12,8 +12,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "keyed/blocks.h"
+#include "keyed/inversion_table.h"
 #include "keyed/log_factorial.h"
 #include "math/double_bits.h"
 #include "math/exp.h"
@@ -39,6 +41,8 @@ struct BinomialPart {
   double lambda_l = 0.0, lambda_r = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0, p4 = 0.0;
   // ln f(M).
   double log_fm = 0.0;
+  // Inversion for fills of many values: the search as a table.
+  std::optional<InversionTable> table;
 };
 
 // ln f(x), 0 <= x <= n, in Loader's form:
@@ -53,7 +57,10 @@ inline double binomial_log_probability(const BinomialPart& s, double x) {
          0.5 * math::log(s.dn / (x * y)) - kHalfLogTwoPi;
 }
 
-inline BinomialPart binomial_part(std::int64_t n, double p, double q) {
+// The count of a fill from which the inversion is made a table.
+constexpr std::int64_t kBinomialTableFrom = 32;
+
+inline BinomialPart binomial_part(std::int64_t n, double p, double q, std::int64_t count) {
   BinomialPart s;
   s.n = n;
   s.dn = math::double_of_int64(n);
@@ -65,6 +72,10 @@ inline BinomialPart binomial_part(std::int64_t n, double p, double q) {
   s.g = s.r * (s.dn + 1.0);
   if (s.np < kBinomialRejectionFrom) {
     s.qn = math::exp(s.dn * math::log1p(-p));
+    if (count >= kBinomialTableFrom && n > 0) {
+      const double g = s.g, r = s.r;
+      s.table.emplace(s.qn, n, [g, r](std::int64_t k, double f) { return f * (g / math::double_of_int64(k) - r); });
+    }
     return s;
   }
   s.rejection = true;
@@ -89,8 +100,9 @@ inline BinomialPart binomial_part(std::int64_t n, double p, double q) {
 
 inline std::int64_t binomial_inversion(Draws& d, const BinomialPart& s) {
   const double u = d.unit();
-  double f = s.qn, sum = f;
   std::int64_t k = 0;
+  if (s.table && s.table->find(u, k)) return k;
+  double f = s.qn, sum = f;
   while (u >= sum && f > 0.0 && k < s.n) {
     ++k;
     f *= s.g / math::double_of_int64(k) - s.r;
@@ -161,7 +173,8 @@ struct BinomialSetup {
   BinomialPart whole, rest;
 };
 
-inline BinomialSetup binomial_setup(std::int64_t trials, double p_in) {
+// The set-up for a fill of `count` values.
+inline BinomialSetup binomial_setup(std::int64_t trials, double p_in, std::int64_t count) {
   BinomialSetup s;
   s.trials = trials;
   s.complemented = p_in > 0.5;
@@ -170,8 +183,8 @@ inline BinomialSetup binomial_setup(std::int64_t trials, double p_in) {
   s.trivial = trials == 0 || p == 0.0;
   if (s.trivial) return s;
   s.full = trials / kBinomialPart;
-  if (s.full > 0) s.whole = binomial_part(kBinomialPart, p, q);
-  s.rest = binomial_part(trials % kBinomialPart, p, q);
+  if (s.full > 0) s.whole = binomial_part(kBinomialPart, p, q, count);
+  s.rest = binomial_part(trials % kBinomialPart, p, q, count);
   return s;
 }
 

@@ -3,7 +3,8 @@
 // c = 1/sqrt(9 d), a normal x and v = (1 + c x)^3 give d v when
 // u < 1 - 0.0331 x^4 (the squeeze) or ln u < x^2/2 + d (1 - v + ln v); the
 // last term is formed as d (log1p(t) - t), t = v - 1, which keeps it
-// accurate for shapes of 10^6 and far beyond.  One normal and one uniform
+// accurate for shapes of 10^6 and far beyond, and a second squeeze on
+// bounds of both logarithms spares most of their evaluations.  One normal and one uniform
 // an attempt, accepted with probability above 0.95.
 // Shape a < 1: Marsaglia and Tsang's boost, X = Y U^(1/a) with Y of shape
 // a + 1, done in logarithms, ln X = ln Y + ln(U) / a: for tiny shapes most
@@ -47,6 +48,10 @@ inline double marsaglia_tsang(Draws& draws, double d, double c) {
     const double u = draws.open_unit();
     const double x2 = x * x;
     if (u < 1.0 - 0.0331 * (x2 * x2)) return d * v;
+    // A second squeeze before the logarithms: ln u <= u - 1, and
+    // log1p(t) - t >= -t^2/2 for t >= 0, >= -t^2 / (2 (1 + t)) for t < 0.
+    const double lower = t >= 0.0 ? -0.5 * (t * t) : -0.5 * (t * t) / v;
+    if (u - 1.0 < 0.5 * x2 + d * lower) return d * v;
     if (math::log(u) < 0.5 * x2 + d * (math::log1p(t) - t)) return d * v;
   }
 }

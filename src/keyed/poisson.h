@@ -9,30 +9,41 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "keyed/blocks.h"
+#include "keyed/inversion_table.h"
 #include "keyed/log_factorial.h"
 #include "math/exp.h"
 #include "math/log.h"
 
 namespace vrax::keyed {
 
-// The mean at and above which PTRS replaces inversion.
+// The mean at and above which PTRS replaces inversion, and the count of a
+// fill from which the inversion is made a table (the same values).
 constexpr double kPoissonRejectionFrom = 10.0;
+constexpr std::int64_t kTableFrom = 32;
 
 struct PoissonSetup {
   double lambda;
   // Inversion: e^-lambda.
   double p0;
-  // PTRS: b, a, ln(1/alpha), v_r and the upper limit of a count.
+  // PTRS: b, a, ln(1/alpha) and v_r.
   double b, a, log_inv_alpha, vr;
+  // Inversion for fills of many values: the search as a table.
+  std::optional<InversionTable> table;
 };
 
-inline PoissonSetup poisson_setup(double lambda) {
+// The set-up for a fill of `count` values.
+inline PoissonSetup poisson_setup(double lambda, std::int64_t count) {
   PoissonSetup s{};
   s.lambda = lambda;
   if (lambda < kPoissonRejectionFrom) {
     s.p0 = math::exp(-lambda);
+    if (count >= kTableFrom)
+      s.table.emplace(s.p0, INT64_MAX, [lambda](std::int64_t k, double p) {
+        return p * (lambda / static_cast<double>(k));
+      });
     return s;
   }
   const double root = std::sqrt(lambda);
@@ -47,8 +58,9 @@ inline PoissonSetup poisson_setup(double lambda) {
 // below a u within 2^-52 of 1; the search then ends where the terms vanish.
 inline std::int64_t poisson_inversion(Draws& d, const PoissonSetup& s) {
   const double u = d.unit();
-  double p = s.p0, f = p;
   std::int64_t k = 0;
+  if (s.table && s.table->find(u, k)) return k;
+  double p = s.p0, f = p;
   while (u >= f && p > 0.0) {
     ++k;
     p *= s.lambda / static_cast<double>(k);

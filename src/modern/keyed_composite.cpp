@@ -201,7 +201,7 @@ VRAX_API int32_t VRAX_CALL vrax_gen_poisson(vrax_gen* g, int64_t n, double lambd
       return fill.argument("lambda = " + text_of(lambda) +
                            ".  lambda must be at least 0 and at most 1e12.");
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::PoissonSetup s = vrax::keyed::poisson_setup(lambda);
+    const vrax::keyed::PoissonSetup s = vrax::keyed::poisson_setup(lambda, n);
     return fill.each<1>(Kind::kPoisson, out, [&s](Draws& d) { return vrax::keyed::poisson(d, s); });
   });
 }
@@ -216,7 +216,7 @@ VRAX_API int32_t VRAX_CALL vrax_gen_binomial(vrax_gen* g, int64_t n, int64_t tri
     if (!(p >= 0.0 && p <= 1.0))
       return fill.argument("p = " + text_of(p) + ".  p must be at least 0 and at most 1.");
     if (const int32_t status = fill.array("out", out)) return status;
-    const vrax::keyed::BinomialSetup s = vrax::keyed::binomial_setup(trials, p);
+    const vrax::keyed::BinomialSetup s = vrax::keyed::binomial_setup(trials, p, n);
     return fill.each<1>(Kind::kBinomial, out, [&s](Draws& d) { return vrax::keyed::binomial(d, s); });
   });
 }

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "keyed/blocks.h"
 #include "keyed/philox.h"
@@ -16,31 +15,39 @@ namespace {
 
 namespace lanes = math::lanes;
 
-// The blocks of one group, a lane each, in the counter words of the scalar
-// form: c0 = j mod 2^32 and c1 = j div 2^32 differ from lane to lane (c1
-// where j0 + lane carries), c2 = stream and c3 = kind 2^24 for all.
-#define VRAX_PHILOX_LANE_ROUNDS(N, c0, c1, c2, c3, k0, k1)                                            \
-  do {                                                                                              \
-    std::uint32_t r0 = (k0), r1 = (k1);                                                             \
-    for (int round = 0; round < kPhiloxRounds; ++round) {                                           \
-      if (round > 0) {                                                                              \
-        r0 += kPhiloxWeyl0;                                                                         \
-        r1 += kPhiloxWeyl1;                                                                         \
-      }                                                                                             \
-      const lanes::Words<N> m0 = lanes::Words<N>{} + kPhiloxMultiplier0;                            \
-      const lanes::Words<N> m1 = lanes::Words<N>{} + kPhiloxMultiplier1;                            \
-      const lanes::WordPairs<N> e0 = lanes::even_products(c0, m0), o0 = lanes::odd_products(c0, m0); \
-      const lanes::WordPairs<N> e1 = lanes::even_products(c2, m1), o1 = lanes::odd_products(c2, m1); \
-      const lanes::Words<N> low0 = (lanes::Words<N>)((e0 & 0xFFFFFFFFu) | (o0 << 32));               \
-      const lanes::Words<N> high0 = (lanes::Words<N>)((e0 >> 32) | (o0 & ~std::uint64_t{0xFFFFFFFFu})); \
-      const lanes::Words<N> low1 = (lanes::Words<N>)((e1 & 0xFFFFFFFFu) | (o1 << 32));               \
-      const lanes::Words<N> high1 = (lanes::Words<N>)((e1 >> 32) | (o1 & ~std::uint64_t{0xFFFFFFFFu})); \
-      c0 = high1 ^ c1 ^ r0;                                                                         \
-      c2 = high0 ^ c3 ^ r1;                                                                         \
-      c1 = low1;                                                                                    \
-      c3 = low0;                                                                                    \
-    }                                                                                               \
+// The rounds of G groups of N blocks, a lane each, in the counter words of
+// the scalar form: c0 = j mod 2^32 and c1 = j div 2^32 differ from lane to
+// lane, c2 = stream and c3 = kind 2^24 are the same in all.  The G groups
+// are independent chains, so their multiplications overlap.  A macro, not
+// a function: the eight-lane helpers inline only into code compiled for
+// AVX2.
+#define VRAX_PHILOX_LANE_ROUNDS(N, G, c0, c1, c2, c3, k0, k1)                                            \
+  do {                                                                                                 \
+    std::uint32_t r0 = (k0), r1 = (k1);                                                                \
+    const lanes::Words<N> m0 = lanes::Words<N>{} + kPhiloxMultiplier0;                                 \
+    const lanes::Words<N> m1 = lanes::Words<N>{} + kPhiloxMultiplier1;                                 \
+    for (int round = 0; round < kPhiloxRounds; ++round) {                                              \
+      if (round > 0) {                                                                                 \
+        r0 += kPhiloxWeyl0;                                                                            \
+        r1 += kPhiloxWeyl1;                                                                            \
+      }                                                                                                \
+      for (int g = 0; g < (G); ++g) {                                                                  \
+        const lanes::WordPairs<N> e0 = lanes::even_products(c0[g], m0), o0 = lanes::odd_products(c0[g], m0); \
+        const lanes::WordPairs<N> e1 = lanes::even_products(c2[g], m1), o1 = lanes::odd_products(c2[g], m1); \
+        const lanes::Words<N> low0 = (lanes::Words<N>)((e0 & 0xFFFFFFFFu) | (o0 << 32));               \
+        const lanes::Words<N> high0 = (lanes::Words<N>)((e0 >> 32) | (o0 & ~std::uint64_t{0xFFFFFFFFu})); \
+        const lanes::Words<N> low1 = (lanes::Words<N>)((e1 & 0xFFFFFFFFu) | (o1 << 32));               \
+        const lanes::Words<N> high1 = (lanes::Words<N>)((e1 >> 32) | (o1 & ~std::uint64_t{0xFFFFFFFFu})); \
+        c0[g] = high1 ^ c1[g] ^ r0;                                                                    \
+        c2[g] = high0 ^ c3[g] ^ r1;                                                                    \
+        c1[g] = low1;                                                                                  \
+        c3[g] = low0;                                                                                  \
+      }                                                                                                \
+    }                                                                                                  \
   } while (0)
+
+// Independent groups in flight at once.
+constexpr int kGroups = 4;
 
 struct Setup {
   std::uint32_t k0, k1, stream, tag;
@@ -51,44 +58,55 @@ Setup setup_of(const Key& key, Kind kind) {
           static_cast<std::uint32_t>(kind) << 24};
 }
 
-// The low counter words of lanes j0 .. j0 + N - 1 and their high words.
+// The counter words c0, c1 of blocks j0 .. j0 + N G - 1.
 template <int N>
 void counters(std::uint64_t j0, std::uint32_t* low, std::uint32_t* high) {
-  for (int lane = 0; lane < N; ++lane) {
+  for (int lane = 0; lane < N * kGroups; ++lane) {
     const std::uint64_t j = j0 + static_cast<std::uint64_t>(lane);
     low[lane] = static_cast<std::uint32_t>(j);
     high[lane] = static_cast<std::uint32_t>(j >> 32);
   }
 }
 
-// Groups of four blocks; returns the number of blocks written.
-std::size_t blocks_4(const Setup& s, std::uint64_t j0, std::size_t count, Words4* out) {
+// Runs of 4 G blocks; returns the number of blocks written.
+std::size_t blocks_4(const Setup& s, std::uint64_t j0, std::size_t count, std::uint32_t* out) {
   using W = lanes::Words<4>;
+  constexpr std::size_t kRun = 4 * kGroups;
   std::size_t t = 0;
-  alignas(16) std::uint32_t low[4], high[4], result[16];
-  for (; count - t >= 4; t += 4) {
+  alignas(16) std::uint32_t low[kRun], high[kRun];
+  for (; count - t >= kRun; t += kRun) {
     counters<4>(j0 + t, low, high);
-    W c0 = lanes::load_words(low, W{}), c1 = lanes::load_words(high, W{});
-    W c2 = W{} + s.stream, c3 = W{} + s.tag;
-    VRAX_PHILOX_LANE_ROUNDS(4, c0, c1, c2, c3, s.k0, s.k1);
-    lanes::store_interleaved(result, c0, c1, c2, c3);
-    std::memcpy(out + t, result, sizeof result);
+    W c0[kGroups], c1[kGroups], c2[kGroups], c3[kGroups];
+    for (int g = 0; g < kGroups; ++g) {
+      c0[g] = lanes::load_words(low + 4 * g, W{});
+      c1[g] = lanes::load_words(high + 4 * g, W{});
+      c2[g] = W{} + s.stream;
+      c3[g] = W{} + s.tag;
+    }
+    VRAX_PHILOX_LANE_ROUNDS(4, kGroups, c0, c1, c2, c3, s.k0, s.k1);
+    for (int g = 0; g < kGroups; ++g) lanes::store_interleaved(out + 4 * (t + 4 * g), c0[g], c1[g], c2[g], c3[g]);
   }
   return t;
 }
 
 #if defined(VRAX_AVX2)
-[[gnu::target("avx2")]] std::size_t blocks_8(const Setup& s, std::uint64_t j0, std::size_t count, Words4* out) {
+[[gnu::target("avx2")]] std::size_t blocks_8(const Setup& s, std::uint64_t j0, std::size_t count,
+                                             std::uint32_t* out) {
   using W = lanes::Words<8>;
+  constexpr std::size_t kRun = 8 * kGroups;
   std::size_t t = 0;
-  alignas(32) std::uint32_t low[8], high[8], result[32];
-  for (; count - t >= 8; t += 8) {
+  alignas(32) std::uint32_t low[kRun], high[kRun];
+  for (; count - t >= kRun; t += kRun) {
     counters<8>(j0 + t, low, high);
-    W c0 = lanes::load_words(low, W{}), c1 = lanes::load_words(high, W{});
-    W c2 = W{} + s.stream, c3 = W{} + s.tag;
-    VRAX_PHILOX_LANE_ROUNDS(8, c0, c1, c2, c3, s.k0, s.k1);
-    lanes::store_interleaved(result, c0, c1, c2, c3);
-    std::memcpy(out + t, result, sizeof result);
+    W c0[kGroups], c1[kGroups], c2[kGroups], c3[kGroups];
+    for (int g = 0; g < kGroups; ++g) {
+      c0[g] = lanes::load_words(low + 8 * g, W{});
+      c1[g] = lanes::load_words(high + 8 * g, W{});
+      c2[g] = W{} + s.stream;
+      c3[g] = W{} + s.tag;
+    }
+    VRAX_PHILOX_LANE_ROUNDS(8, kGroups, c0, c1, c2, c3, s.k0, s.k1);
+    for (int g = 0; g < kGroups; ++g) lanes::store_interleaved(out + 4 * (t + 8 * g), c0[g], c1[g], c2[g], c3[g]);
   }
   return t;
 }
@@ -111,7 +129,7 @@ int widest_philox_lanes() {
   return 4;
 }
 
-void first_blocks(const Key& key, std::uint64_t j0, Kind kind, std::size_t count, Words4* out, int width) {
+void first_blocks(const Key& key, std::uint64_t j0, Kind kind, std::size_t count, std::uint32_t* out, int width) {
   if (width == 0) width = chosen_width.load(std::memory_order_relaxed);
   if (width == 0) width = widest_philox_lanes();
   const Setup s = setup_of(key, kind);
@@ -119,8 +137,11 @@ void first_blocks(const Key& key, std::uint64_t j0, Kind kind, std::size_t count
 #if defined(VRAX_AVX2)
   if (width == 8) t = blocks_8(s, j0, count, out);
 #endif
-  if (width >= 4) t += blocks_4(s, j0 + t, count - t, out + t);
-  for (; t < count; ++t) out[t] = block(key, j0 + t, kind, 0);
+  if (width >= 4) t += blocks_4(s, j0 + t, count - t, out + 4 * t);
+  for (; t < count; ++t) {
+    const Words4 w = block(key, j0 + t, kind, 0);
+    for (int k = 0; k < 4; ++k) out[4 * t + k] = w.w[k];
+  }
 }
 
 }  // namespace vrax::keyed

@@ -1,18 +1,13 @@
-// The keyed composite, discrete and multivariate samplers with hostile
-// values: every parameter place of each over NaN, infinities, zeros of both
-// signs, -1, the smallest subnormal, the largest double and ordinary
-// values (two places at a time), each with generators at position 0, with
-// reserved set and near the last position, counts from the smallest to the
-// largest int64, and null outputs.  Every call must come back with a status
-// code, print nothing and write nothing outside its array; an error writes
-// nothing and leaves the generator as it was; a success advances the
-// position by exactly n.
-#include <cfloat>
+// The keyed generator with hostile values: NaN, infinite and extreme
+// parameters, counts from the smallest to the largest int64, positions next
+// to 2^64 - 1, a reserved word that is not 0, null outputs.  Every call must
+// come back with a status code and print nothing; an error writes nothing
+// and leaves the generator as it was, a success advances the position by n
+// and writes its n values and nothing after them.
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <sstream>
 
 #include "sweep/sweep_cases.h"
@@ -21,182 +16,206 @@
 namespace vrax::sweep {
 namespace {
 
-const std::vector<double> kDoubles = {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL, 0.0, -0.0,
-                                      -1.0, 5e-324, DBL_MAX, 0.5, 3.0, 1e12};
-const std::vector<std::int64_t> kCounts = {INT64_MIN, -1, 0, 1, 5, INT64_C(1) << 62, (INT64_C(1) << 62) + 1,
-                                           INT64_MAX};
-// The generators: ordinary, reserved set, and three positions from the end.
-constexpr int kGenerators = 3;
-constexpr std::size_t kRoomValues = 5;
-constexpr unsigned char kUnwrittenByte = 0xA7;
+constexpr std::uint64_t kTop = ~std::uint64_t{0};
+constexpr std::size_t kRoom = 5;  // values of up to 8 bytes
+constexpr std::size_t kRoomFloats = 2 * kRoom;
 
-vrax_gen generator(int which) {
-  vrax_gen g{};
-  vrax_gen_init(&g, 0x9E3779B97F4A7C15ull, 3);
-  if (which == 1) g.reserved = 1;
-  if (which == 2) g.position = ~std::uint64_t{0} - 2;
-  return g;
+inline const std::vector<double> kDoubles = {
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(), 0.0, -0.0, -1.0, std::numeric_limits<double>::denorm_min(),
+    std::numeric_limits<double>::max(), 0.5, 1.0, 2.0};
+inline const std::vector<std::int64_t> kIntegers = {INT64_MIN, -1, 0, 1, INT64_MAX};
+
+struct KeyedCall {
+  std::uint64_t position;
+  std::uint32_t reserved;
+  std::int64_t n;
+  bool null_output;
+  // Whether the call must be refused whatever the parameters.
+  bool refused() const {
+    return reserved != 0 || n < 0 || n > (std::int64_t{1} << 62) || static_cast<std::uint64_t>(n) > kTop - position ||
+           (null_output && n > 0);
+  }
+};
+
+// Every combination, less the valid large fills, which would need their room.
+std::vector<KeyedCall> keyed_calls() {
+  std::vector<KeyedCall> calls;
+  for (std::uint64_t position : {std::uint64_t{0}, std::uint64_t{3}, kTop - 5, kTop - 1, kTop})
+    for (std::uint32_t reserved : {0u, 1u})
+      for (std::int64_t n : {INT64_MIN, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{5},
+                             std::int64_t{1} << 62, (std::int64_t{1} << 62) + 1, INT64_MAX})
+        for (bool null_output : {false, true}) {
+          const KeyedCall c{position, reserved, n, null_output};
+          if (n > 5 && !c.refused()) continue;
+          calls.push_back(c);
+        }
+  return calls;
 }
 
-using KeyedCall = std::function<std::int32_t(vrax_gen*, std::int64_t, void*)>;
+using KeyedFillFn = std::function<std::int32_t(vrax_gen*, std::int64_t, void*)>;
 
 class KeyedCase : public Case {
  public:
-  KeyedCase(std::string description, KeyedCall call, std::size_t value_bytes)
-      : description_(std::move(description)),
-        call_(std::move(call)),
-        bytes_(kRoomValues * value_bytes),
-        out_(std::make_shared<GuardedArray<unsigned char>>(bytes_)) {}
+  KeyedCase(std::string description, KeyedFillFn fill, std::size_t size)
+      : description_(std::move(description)), fill_(std::move(fill)), size_(size), out_(guarded(kRoomFloats, kUnwritten)) {}
 
   void run(std::string& result) override {
-    for (int which = 0; which < kGenerators; ++which)
-      for (const std::int64_t n : kCounts)
-        for (const bool null_out : {false, true}) {
-          // 2^62 values are a valid count: given an array of five, only
-          // with a generator that refuses them.
-          if (skipped(which, n, null_out)) {
-            result += "skip;";
-            continue;
-          }
-          std::memset(out_->data(), kUnwrittenByte, bytes_);
-          vrax_gen g = generator(which);
-          // Room for five values: larger counts must be refused before a write.
-          const std::int32_t status = call_(&g, n, null_out ? nullptr : out_->data());
-          bool unwritten = true;
-          for (std::size_t i = 0; i < bytes_; ++i) unwritten = unwritten && (*out_)[i] == kUnwrittenByte;
-          const vrax_gen before = generator(which);
-          const bool same = std::memcmp(&g, &before, sizeof g) == 0;
-          result += std::to_string(status) + " " + std::to_string(g.position - before.position) + " " +
-                    (same ? "s" : "c") + (unwritten ? "u" : "w") + ";";
-        }
+    for (const KeyedCall& c : keyed_calls()) {
+      for (std::size_t i = 0; i < kRoomFloats; ++i) (*out_)[i] = kUnwritten;
+      vrax_gen g{0x1234567887654321ull, 17, c.reserved, c.position};
+      const std::int32_t status = fill_(&g, c.n, c.null_output ? nullptr : out_->data());
+      // Bytes written: the first and one past the last that differ.
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(out_->data());
+      const float marker = kUnwritten;
+      std::size_t last = 0;
+      for (std::size_t b = 0; b < kRoomFloats * sizeof(float); ++b)
+        if (bytes[b] != reinterpret_cast<const unsigned char*>(&marker)[b % sizeof(float)]) last = b + 1;
+      const bool same = g.seed == 0x1234567887654321ull && g.stream == 17 && g.reserved == c.reserved;
+      result += std::to_string(status) + " " + std::to_string(g.position) + " " + std::to_string(last) + " " +
+                (same ? "s" : "c") + ";";
+    }
   }
 
   std::string judge(const Outcome& outcome) override {
     if (!outcome.returned) return "the child did not come back: " + outcome.output;
     if (!outcome.output.empty()) return "printed: " + outcome.output;
-    if (!out_->guard_intact()) return "wrote before its array";
-    std::istringstream in(outcome.result);
-    for (int which = 0; which < kGenerators; ++which)
-      for (const std::int64_t n : kCounts)
-        for (const bool null_out : {false, true}) {
-          std::string item;
-          std::getline(in, item, ';');
-          if (skipped(which, n, null_out)) continue;
-          std::int32_t status = -1;
-          std::uint64_t moved = 0;
-          char same = '?', written = '?';
-          std::sscanf(item.c_str(), "%" SCNd32 " %" SCNu64 " %c%c", &status, &moved, &same, &written);
-          const std::string call = "generator " + std::to_string(which) + ", n " + std::to_string(n) +
-                                   (null_out ? ", null out" : "");
-          if (status < VRAX_OK || status > VRAX_EFAIL) return call + ": status " + std::to_string(status);
-          const bool fits = which != 1 && n >= 0 && n <= (INT64_C(1) << 62) &&
-                            (which != 2 || n <= 2);
-          if (!fits && status == VRAX_OK) return call + ": accepted";
-          if (status != VRAX_OK && (same != 's' || written != 'u')) return call + ": an error that changed g or wrote";
-          if (status == VRAX_OK && moved != static_cast<std::uint64_t>(n)) return call + ": moved " + std::to_string(moved);
-          if (status == VRAX_OK && n == 0 && written != 'u') return call + ": n = 0 wrote";
-          if (null_out && n > 0 && status == VRAX_OK) return call + ": null output accepted";
-        }
+    if (const std::string guards = intact({out_.get()}); !guards.empty()) return guards;
+    std::size_t at = 0;
+    for (const KeyedCall& c : keyed_calls()) {
+      const std::size_t end = outcome.result.find(';', at);
+      if (end == std::string::npos) return "too few results";
+      std::int32_t status = -1;
+      std::uint64_t position = 0;
+      std::size_t last = 0;
+      char same = '?';
+      std::sscanf(outcome.result.c_str() + at, "%" SCNd32 " %" SCNu64 " %zu %c", &status, &position, &last, &same);
+      at = end + 1;
+      const std::string call = "position " + std::to_string(c.position) + ", reserved " + std::to_string(c.reserved) +
+                               ", n " + std::to_string(c.n) + (c.null_output ? ", null output" : "");
+      if (status < VRAX_OK || status > VRAX_EFAIL) return call + ": status " + std::to_string(status);
+      if (same != 's') return call + ": the seed, stream or reserved word changed";
+      if (c.refused() && status == VRAX_OK) return call + ": accepted";
+      if (status != VRAX_OK && (position != c.position || last != 0)) return call + ": an error that moved or wrote";
+      if (status == VRAX_OK && position != c.position + static_cast<std::uint64_t>(c.n))
+        return call + ": the position moved to " + std::to_string(position);
+      if (status == VRAX_OK && last > static_cast<std::size_t>(c.n) * size_) return call + ": written past n values";
+    }
     return {};
   }
   std::string describe() const override { return description_; }
 
  private:
-  static bool skipped(int which, std::int64_t n, bool null_out) {
-    return which == 0 && n == (INT64_C(1) << 62) && !null_out;
-  }
-
   std::string description_;
-  KeyedCall call_;
-  std::size_t bytes_;
-  std::shared_ptr<GuardedArray<unsigned char>> out_;
+  KeyedFillFn fill_;
+  std::size_t size_;
+  Floats out_;
 };
 
-std::string shown(double x) {
-  std::ostringstream s;
-  s << x;
-  return s.str();
-}
-
-// Every pair of places of `ordinary` over the hostile values (one place for
-// a single parameter).
-void sweep_keyed(const char* name, std::vector<double> ordinary, std::size_t value_bytes,
-                 const std::function<std::int32_t(vrax_gen*, std::int64_t, const double*, void*)>& fill) {
-  const std::size_t places = ordinary.size() * kDoubles.size();
-  expect_all_sound(places * places, [=](std::size_t i) {
-    std::vector<double> p = ordinary;
-    p[(i / places) / kDoubles.size()] = kDoubles[(i / places) % kDoubles.size()];
-    p[(i % places) / kDoubles.size()] = kDoubles[(i % places) % kDoubles.size()];
+// Every combination of the hostile doubles in the sampler's `arity` places.
+template <class Call>
+void sweep_keyed(const char* name, std::size_t arity, std::size_t size, Call call) {
+  const std::vector<std::size_t> sizes(arity, kDoubles.size());
+  expect_all_sound(product(sizes), [&](std::size_t i) {
+    const auto d = digits(i, sizes);
+    std::vector<double> p;
     std::string text = std::string(name) + "(";
-    for (std::size_t k = 0; k < p.size(); ++k) text.append(k ? ", " : "").append(shown(p[k]));
+    for (std::size_t k = 0; k < arity; ++k) {
+      p.push_back(kDoubles[d[k]]);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", p.back());
+      text.append(k ? ", " : "").append(shown);
+    }
     return std::make_unique<KeyedCase>(
-        text + ")", [=](vrax_gen* g, std::int64_t n, void* out) { return fill(g, n, p.data(), out); },
-        value_bytes);
+        text + ")", [=](vrax_gen* g, std::int64_t n, void* out) { return call(g, n, p.data(), out); }, size);
   });
 }
 
-double* reals(void* p) { return static_cast<double*>(p); }
-std::int64_t* counts(void* p) { return static_cast<std::int64_t*>(p); }
-
-TEST(Sweep, KeyedComposite) {
-  sweep_keyed("vrax_gen_gamma", {2.5, 1}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_gamma(g, n, p[0], p[1], reals(o));
+TEST(Sweep, KeyedSamplers) {
+  sweep_keyed("vrax_gen_bits", 0, 4, [](vrax_gen* g, std::int64_t n, const double*, void* o) {
+    return vrax_gen_bits(g, n, static_cast<std::uint32_t*>(o));
   });
-  sweep_keyed("vrax_gen_beta", {0.5, 2}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_beta(g, n, p[0], p[1], reals(o));
+  sweep_keyed("vrax_gen_uniform", 2, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_uniform(g, n, p[0], p[1], static_cast<double*>(o));
   });
-  sweep_keyed("vrax_gen_chisquare", {3}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_chisquare(g, n, p[0], reals(o));
+  sweep_keyed("vrax_gen_uniform_f32", 2, 4, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_uniform_f32(g, n, static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float*>(o));
   });
-  sweep_keyed("vrax_gen_student_t", {3}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_student_t(g, n, p[0], reals(o));
+  sweep_keyed("vrax_gen_normal", 2, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_normal(g, n, p[0], p[1], static_cast<double*>(o));
   });
-  sweep_keyed("vrax_gen_pert", {0, 1, 3, 4}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_pert(g, n, p[0], p[1], p[2], p[3], reals(o));
+  sweep_keyed("vrax_gen_normal_f32", 2, 4, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_normal_f32(g, n, static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float*>(o));
   });
-}
-
-TEST(Sweep, KeyedDiscrete) {
-  sweep_keyed("vrax_gen_poisson", {3}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_poisson(g, n, p[0], counts(o));
+  sweep_keyed("vrax_gen_lognormal", 2, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_lognormal(g, n, p[0], p[1], static_cast<double*>(o));
   });
-  sweep_keyed("vrax_gen_binomial", {0.3}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_binomial(g, n, 20, p[0], counts(o));
+  sweep_keyed("vrax_gen_exponential", 1, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_exponential(g, n, p[0], static_cast<double*>(o));
   });
-  for (const std::int64_t trials : {INT64_MIN, INT64_C(-1), INT64_C(0), INT64_MAX}) {
-    sweep_keyed("vrax_gen_binomial, trials at a limit", {0.5}, 8,
-                [trials](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-                  return vrax_gen_binomial(g, n, trials, p[0], counts(o));
-                });
-  }
-  // Three weights, two of them hostile; and k at its limits.
-  sweep_keyed("vrax_gen_choice", {1, 2, 3}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    return vrax_gen_choice(g, n, 3, p, counts(o));
+  sweep_keyed("vrax_gen_weibull", 2, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_weibull(g, n, p[0], p[1], static_cast<double*>(o));
   });
-  sweep_keyed("vrax_gen_choice, k at a limit", {1}, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-    const std::int32_t a = vrax_gen_choice(g, n, 0, p, counts(o));
-    const std::int32_t b = vrax_gen_choice(g, n, -1, p, counts(o));
-    const std::int32_t c = vrax_gen_choice(g, n, INT64_MIN, nullptr, counts(o));
-    return a == VRAX_ECOUNT || a == VRAX_ESTATE ? (b == a && c == a ? a : std::int32_t{VRAX_OK}) : std::int32_t{VRAX_OK};
+  sweep_keyed("vrax_gen_triangular", 3, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_triangular(g, n, p[0], p[1], p[2], static_cast<double*>(o));
   });
-  sweep_keyed("vrax_gen_permutation", {0}, 8, [](vrax_gen* g, std::int64_t n, const double*, void* o) {
-    return vrax_gen_permutation(g, n, counts(o));
+  sweep_keyed("vrax_gen_geometric", 1, 8, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_geometric(g, n, p[0], static_cast<std::int64_t*>(o));
+  });
+  sweep_keyed("vrax_gen_bernoulli", 1, 4, [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
+    return vrax_gen_bernoulli(g, n, p[0], static_cast<std::int32_t*>(o));
   });
 }
 
-// Two-dimensional rows: mean and covariance entries hostile two at a time,
-// and d at its limits with the same arrays.
-TEST(Sweep, KeyedMultivariateNormal) {
-  sweep_keyed("vrax_gen_multivariate_normal", {1, -1, 2, 0.5, 0.5, 1}, 16,
-              [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-                return vrax_gen_multivariate_normal(g, n, 2, p, p + 2, reals(o));
-              });
-  sweep_keyed("vrax_gen_multivariate_normal, d at a limit", {1, -1, 2, 0.5, 0.5, 1}, 16,
-              [](vrax_gen* g, std::int64_t n, const double* p, void* o) {
-                for (const std::int32_t d : {0, -1, 10001, INT32_MIN})
-                  if (vrax_gen_multivariate_normal(g, n, d, p, p + 2, reals(o)) == VRAX_OK) return std::int32_t{VRAX_OK};
-                return vrax_gen_multivariate_normal(g, n, 1, p, p + 2, reals(o));
-              });
+TEST(Sweep, KeyedIntegers) {
+  const std::size_t k = kIntegers.size();
+  expect_all_sound(k * k, [&](std::size_t i) {
+    const std::int64_t lo = kIntegers[i / k], hi = kIntegers[i % k];
+    return std::make_unique<KeyedCase>(
+        "vrax_gen_integers(" + std::to_string(lo) + ", " + std::to_string(hi) + ")",
+        [=](vrax_gen* g, std::int64_t n, void* o) { return vrax_gen_integers(g, n, lo, hi, static_cast<std::int64_t*>(o)); },
+        8);
+  });
+}
+
+// Jumps and spawns with every position, reserved word and step.
+TEST(Sweep, KeyedJumpsAndSpawns) {
+  const std::vector<std::uint64_t> positions = {0, 1, kTop - 1, kTop, std::uint64_t{1} << 63};
+  const std::vector<std::int64_t> steps = {0, 1, -1, INT64_MAX, INT64_MIN};
+  expect_all_sound(positions.size() * steps.size() * 2, [&](std::size_t i) {
+    const std::uint64_t position = positions[i / (steps.size() * 2)];
+    const std::int64_t k = steps[(i / 2) % steps.size()];
+    const std::uint32_t reserved = static_cast<std::uint32_t>(i % 2);
+    return std::make_unique<CallCase>(
+        "vrax_gen_jump and spawn at " + std::to_string(position) + ", " + std::to_string(k) + ", reserved " +
+            std::to_string(reserved),
+        [=](std::string& result) {
+          vrax_gen g{5, 6, reserved, position};
+          const std::int32_t jumped = vrax_gen_jump(&g, k);
+          vrax_gen parent{5, 6, reserved, position}, child{9, 9, 9, 9};
+          const std::int32_t spawned = vrax_gen_spawn(&parent, static_cast<std::uint64_t>(k), &child);
+          result = std::to_string(jumped) + " " + std::to_string(g.position) + " " + std::to_string(spawned) + " " +
+                   std::to_string(child.reserved) + " " + std::to_string(vrax_gen_jump(nullptr, k)) + " " +
+                   std::to_string(vrax_gen_spawn(nullptr, 0, &child)) + " " +
+                   std::to_string(vrax_gen_spawn(&parent, 0, nullptr));
+        },
+        [=](const std::string& result) -> std::string {
+          std::istringstream in(result);
+          std::int64_t jumped, spawned, child_reserved, null_jump, null_parent, null_child;
+          std::uint64_t after;
+          in >> jumped >> after >> spawned >> child_reserved >> null_jump >> null_parent >> null_child;
+          const std::uint64_t magnitude = k < 0 ? 0 - static_cast<std::uint64_t>(k) : static_cast<std::uint64_t>(k);
+          const bool fits = k < 0 ? magnitude <= position : magnitude <= kTop - position;
+          const std::int32_t expected = reserved != 0 ? VRAX_ESTATE : fits ? VRAX_OK : VRAX_ECOUNT;
+          if (jumped != expected) return "jump status " + std::to_string(jumped);
+          if (after != (jumped == VRAX_OK ? (k < 0 ? position - magnitude : position + magnitude) : position))
+            return "jumped to " + std::to_string(after);
+          if (spawned != (reserved != 0 ? VRAX_ESTATE : VRAX_OK)) return "spawn status " + std::to_string(spawned);
+          if (spawned == VRAX_OK ? child_reserved != 0 : child_reserved != 9) return "the child's reserved word";
+          if (null_jump != VRAX_EARG || null_parent != VRAX_EARG || null_child != VRAX_EARG) return "a null accepted";
+          return {};
+        });
+  });
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ class KeyedFill {
   // wherever it returns true.
   template <int PerBlock, class T, class Quick, class Value>
   std::int32_t each(keyed::Kind kind, T* out, Quick&& quick, Value&& value) const {
+    return each<PerBlock>(
+        kind, out, [](std::uint64_t, std::uint64_t, T*) { return std::uint64_t{0}; }, quick, value);
+  }
+
+  // The same with a bulk path: where a chunk starts at a block's first value,
+  // bulk(j, blocks, out) may write the values of up to `blocks` whole blocks
+  // from block j on and returns how many it wrote (the rest take the chunk
+  // path); its values must be those of quick.
+  template <int PerBlock, class T, class Bulk, class Quick, class Value>
+  std::int32_t each(keyed::Kind kind, T* out, Bulk&& bulk, Quick&& quick, Value&& value) const {
     static_assert(PerBlock == 1 || PerBlock == 2 || PerBlock == 4);
     constexpr int kWords = 4 / PerBlock;
     // The first blocks are made kChunk at a time in vector lanes
@@ -80,6 +90,13 @@ class KeyedFill {
         const std::uint64_t i0 = start + done;
         const std::uint64_t offset = i0 % PerBlock;
         const std::uint64_t left = count - done;
+        if (offset == 0 && left >= PerBlock) {
+          const std::uint64_t whole = bulk(i0 / PerBlock, left / PerBlock, out + done);
+          if (whole > 0) {
+            done += whole * PerBlock;
+            continue;
+          }
+        }
         const std::uint64_t wanted = (offset + left + PerBlock - 1) / PerBlock;
         const std::uint64_t made = wanted < kChunk ? wanted : kChunk;
         keyed::first_blocks(k, i0 / PerBlock, kind, static_cast<std::size_t>(made), words);

@@ -36,12 +36,13 @@ from . import _library, legacy
 from ._library import LibraryWarning
 from .reductions import (StatisticsResult, convergence, histogram, quantiles, sort, spearman,
                          statistics)
+from .generator import Generator
 from .stream import PERIOD, Stream
 
 __version__ = "1.1.0"
 
 __all__ = [
-    "Stream", "PERIOD", "LibraryWarning", "StatisticsResult",
+    "Stream", "Generator", "PERIOD", "LibraryWarning", "StatisticsResult",
     "statistics", "quantiles", "histogram", "sort", "spearman", "convergence",
     "legacy", "library_version",
 ]

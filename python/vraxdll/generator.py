@@ -35,6 +35,7 @@ __all__ = ["Generator", "MAX_POSITION"]
 #: The last position of a generator, 2**64 - 1.
 MAX_POSITION = 2**64 - 1
 
+Array = NDArray[Any]
 SizeLike = Union[int, Sequence[int]]
 Size = Optional[SizeLike]
 
@@ -186,7 +187,7 @@ class Generator:
 
     # ---- the fill machinery -------------------------------------------------
 
-    def _run(self, cfun: str, count: int, args: Tuple[Any, ...], out: np.ndarray, per: int,
+    def _run(self, cfun: str, count: int, args: Tuple[Any, ...], out: Array, per: int,
              threads: int) -> None:
         """Fills ``out`` (C-contiguous, ``count`` values of ``per`` elements)
         from the current position and advances it by ``count``."""
@@ -266,7 +267,7 @@ class Generator:
     @overload
     def bits(self, size: None = None, *, threads: int = 1) -> int: ...
     @overload
-    def bits(self, size: SizeLike, *, threads: int = 1) -> NDArray: ...
+    def bits(self, size: SizeLike, *, threads: int = 1) -> Array: ...
 
     def bits(self, size: Size = None, *, threads: int = 1) -> Any:
         """Raw 32-bit words (uint32): value i is word i mod 4 of block i div 4."""
@@ -275,7 +276,7 @@ class Generator:
     @overload
     def random(self, size: None = None, dtype: Any = np.float64, *, threads: int = 1) -> float: ...
     @overload
-    def random(self, size: SizeLike, dtype: Any = np.float64, *, threads: int = 1) -> NDArray: ...
+    def random(self, size: SizeLike, dtype: Any = np.float64, *, threads: int = 1) -> Array: ...
 
     def random(self, size: Size = None, dtype: Any = np.float64, *, threads: int = 1) -> Any:
         """Uniform on [0, 1) on the grid of 2**-53 (float32: 2**-24)."""
@@ -290,7 +291,7 @@ class Generator:
     @overload
     def standard_normal(self, size: None = None, dtype: Any = np.float64, *, threads: int = 1) -> float: ...
     @overload
-    def standard_normal(self, size: SizeLike, dtype: Any = np.float64, *, threads: int = 1) -> NDArray: ...
+    def standard_normal(self, size: SizeLike, dtype: Any = np.float64, *, threads: int = 1) -> Array: ...
 
     def standard_normal(self, size: Size = None, dtype: Any = np.float64, *, threads: int = 1) -> Any:
         """Standard normal values (float32 from the single-precision kernel)."""
@@ -305,7 +306,7 @@ class Generator:
     @overload
     def standard_exponential(self, size: None = None, dtype: Any = np.float64, *, threads: int = 1) -> float: ...
     @overload
-    def standard_exponential(self, size: SizeLike, dtype: Any = np.float64, *, threads: int = 1) -> NDArray: ...
+    def standard_exponential(self, size: SizeLike, dtype: Any = np.float64, *, threads: int = 1) -> Array: ...
 
     def standard_exponential(self, size: Size = None, dtype: Any = np.float64, *,
                              threads: int = 1) -> Any:
@@ -318,10 +319,10 @@ class Generator:
 
     @overload
     def integers(self, low: int, high: Optional[int] = None, size: None = None,
-                 dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> int: ...
+                 dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> int: ...  # type: ignore[misc]
     @overload
     def integers(self, low: ArrayLike, high: Optional[ArrayLike] = None, size: SizeLike = ...,
-                 dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> NDArray: ...
+                 dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> Array: ...
 
     def integers(self, low: ArrayLike, high: Optional[ArrayLike] = None, size: Size = None,
                  dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> Any:
@@ -352,135 +353,135 @@ class Generator:
         return x.astype(dt, copy=False)
 
     @overload
-    def uniform(self, low: float = 0.0, high: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...
+    def uniform(self, low: float = 0.0, high: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def uniform(self, low: ArrayLike = 0.0, high: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def uniform(self, low: ArrayLike = 0.0, high: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def uniform(self, low: ArrayLike = 0.0, high: ArrayLike = 1.0, size: Size = None, *, threads: int = 1) -> Any:
         """Uniform on [low, high): ``low + (high - low) u``, ``high`` only by rounding."""
         return self._fill("uniform", "vrax_gen_uniform", np.float64, (low, high,), ('d', 'd'), size, threads)
 
     @overload
-    def normal(self, loc: float = 0.0, scale: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...
+    def normal(self, loc: float = 0.0, scale: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def normal(self, loc: ArrayLike = 0.0, scale: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def normal(self, loc: ArrayLike = 0.0, scale: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def normal(self, loc: ArrayLike = 0.0, scale: ArrayLike = 1.0, size: Size = None, *, threads: int = 1) -> Any:
         """Normal with mean ``loc`` and standard deviation ``scale`` (a ziggurat with an exact tail)."""
         return self._fill("normal", "vrax_gen_normal", np.float64, (loc, scale,), ('d', 'd'), size, threads)
 
     @overload
-    def lognormal(self, mean: float = 0.0, sigma: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...
+    def lognormal(self, mean: float = 0.0, sigma: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def lognormal(self, mean: ArrayLike = 0.0, sigma: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def lognormal(self, mean: ArrayLike = 0.0, sigma: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def lognormal(self, mean: ArrayLike = 0.0, sigma: ArrayLike = 1.0, size: Size = None, *, threads: int = 1) -> Any:
         """``exp`` of a normal with mean ``mean`` and sd ``sigma``: numpy's meaning (the parameters of the logarithm)."""
         return self._fill("lognormal", "vrax_gen_lognormal", np.float64, (mean, sigma,), ('d', 'd'), size, threads)
 
     @overload
-    def exponential(self, scale: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...
+    def exponential(self, scale: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def exponential(self, scale: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def exponential(self, scale: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def exponential(self, scale: ArrayLike = 1.0, size: Size = None, *, threads: int = 1) -> Any:
         """Exponential with mean ``scale``."""
         return self._fill("exponential", "vrax_gen_exponential", np.float64, (scale,), ('d',), size, threads)
 
     @overload
-    def gamma(self, shape: float, scale: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...
+    def gamma(self, shape: float, scale: float = 1.0, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def gamma(self, shape: ArrayLike, scale: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def gamma(self, shape: ArrayLike, scale: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def gamma(self, shape: ArrayLike, scale: ArrayLike = 1.0, size: Size = None, *, threads: int = 1) -> Any:
         """Gamma with ``shape`` > 0 and ``scale``; tiny shapes give the rounding of the exact deviate, 0 where it underflows."""
         return self._fill("gamma", "vrax_gen_gamma", np.float64, (shape, scale,), ('d', 'd'), size, threads)
 
     @overload
-    def beta(self, a: float, b: float, size: None = None, *, threads: int = 1) -> float: ...
+    def beta(self, a: float, b: float, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def beta(self, a: ArrayLike, b: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def beta(self, a: ArrayLike, b: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def beta(self, a: ArrayLike, b: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Beta with shapes ``a``, ``b`` > 0."""
         return self._fill("beta", "vrax_gen_beta", np.float64, (a, b,), ('d', 'd'), size, threads)
 
     @overload
-    def chisquare(self, df: float, size: None = None, *, threads: int = 1) -> float: ...
+    def chisquare(self, df: float, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def chisquare(self, df: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def chisquare(self, df: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def chisquare(self, df: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Chi-square with ``df`` degrees of freedom."""
         return self._fill("chisquare", "vrax_gen_chisquare", np.float64, (df,), ('d',), size, threads)
 
     @overload
-    def standard_t(self, df: float, size: None = None, *, threads: int = 1) -> float: ...
+    def standard_t(self, df: float, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def standard_t(self, df: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def standard_t(self, df: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def standard_t(self, df: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Student's t with ``df`` degrees of freedom."""
         return self._fill("standard_t", "vrax_gen_student_t", np.float64, (df,), ('d',), size, threads)
 
     @overload
-    def weibull(self, a: float, size: None = None, *, threads: int = 1) -> float: ...
+    def weibull(self, a: float, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def weibull(self, a: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def weibull(self, a: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def weibull(self, a: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Weibull with shape ``a`` and scale 1, as numpy's."""
         return self._fill("weibull", "vrax_gen_weibull", np.float64, (a, 1.0), ('d', 'd'), size, threads)
 
     @overload
-    def triangular(self, left: float, mode: float, right: float, size: None = None, *, threads: int = 1) -> float: ...
+    def triangular(self, left: float, mode: float, right: float, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def triangular(self, left: ArrayLike, mode: ArrayLike, right: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def triangular(self, left: ArrayLike, mode: ArrayLike, right: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def triangular(self, left: ArrayLike, mode: ArrayLike, right: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Triangular on [left, right] with its mode; left <= mode <= right, left < right."""
         return self._fill("triangular", "vrax_gen_triangular", np.float64, (left, mode, right,), ('d', 'd', 'd'), size, threads)
 
     @overload
-    def pert(self, low: float, mode: float, high: float, lamb: float = 4.0, size: None = None, *, threads: int = 1) -> float: ...
+    def pert(self, low: float, mode: float, high: float, lamb: float = 4.0, size: None = None, *, threads: int = 1) -> float: ...  # type: ignore[misc]
     @overload
-    def pert(self, low: ArrayLike, mode: ArrayLike, high: ArrayLike, lamb: ArrayLike = 4.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def pert(self, low: ArrayLike, mode: ArrayLike, high: ArrayLike, lamb: ArrayLike = 4.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def pert(self, low: ArrayLike, mode: ArrayLike, high: ArrayLike, lamb: ArrayLike = 4.0, size: Size = None, *, threads: int = 1) -> Any:
         """PERT on [low, high]: ``low + (high - low) B`` with B beta(1 + lamb (mode - low)/(high - low), 1 + lamb (high - mode)/(high - low)); ``lamb`` = 4 is the classic PERT."""
         return self._fill("pert", "vrax_gen_pert", np.float64, (low, mode, high, lamb,), ('d', 'd', 'd', 'd'), size, threads)
 
     @overload
-    def poisson(self, lam: float = 1.0, size: None = None, *, threads: int = 1) -> int: ...
+    def poisson(self, lam: float = 1.0, size: None = None, *, threads: int = 1) -> int: ...  # type: ignore[misc]
     @overload
-    def poisson(self, lam: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def poisson(self, lam: ArrayLike = 1.0, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def poisson(self, lam: ArrayLike = 1.0, size: Size = None, *, threads: int = 1) -> Any:
         """Poisson with mean ``lam`` (exact for every ``lam`` up to 1e12)."""
         return self._fill("poisson", "vrax_gen_poisson", np.int64, (lam,), ('d',), size, threads)
 
     @overload
-    def binomial(self, n: float, p: float, size: None = None, *, threads: int = 1) -> int: ...
+    def binomial(self, n: float, p: float, size: None = None, *, threads: int = 1) -> int: ...  # type: ignore[misc]
     @overload
-    def binomial(self, n: ArrayLike, p: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def binomial(self, n: ArrayLike, p: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def binomial(self, n: ArrayLike, p: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Binomial with ``n`` trials of probability ``p`` (exact for every n and p)."""
         return self._fill("binomial", "vrax_gen_binomial", np.int64, (n, p,), ('i', 'd'), size, threads)
 
     @overload
-    def geometric(self, p: float, size: None = None, *, threads: int = 1) -> int: ...
+    def geometric(self, p: float, size: None = None, *, threads: int = 1) -> int: ...  # type: ignore[misc]
     @overload
-    def geometric(self, p: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def geometric(self, p: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def geometric(self, p: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """Trials to the first success, 1 or more, as numpy's; a count beyond 2**63 - 1 saturates."""
         return self._fill("geometric", "vrax_gen_geometric", np.int64, (p,), ('d',), size, threads)
 
     @overload
-    def bernoulli(self, p: float, size: None = None, *, threads: int = 1) -> int: ...
+    def bernoulli(self, p: float, size: None = None, *, threads: int = 1) -> int: ...  # type: ignore[misc]
     @overload
-    def bernoulli(self, p: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> NDArray: ...
+    def bernoulli(self, p: ArrayLike, size: SizeLike = ..., *, threads: int = 1) -> Array: ...
 
     def bernoulli(self, p: ArrayLike, size: Size = None, *, threads: int = 1) -> Any:
         """1 with probability ``p``, else 0."""
@@ -489,7 +490,7 @@ class Generator:
     # ---- multivariate, choice and permutations -------------------------------
 
     def multivariate_normal(self, mean: ArrayLike, cov: ArrayLike, size: Size = None, *,
-                            threads: int = 1) -> NDArray:
+                            threads: int = 1) -> Array:
         """Rows of a normal vector with the given mean (d values) and
         covariance (d x d, symmetric positive semidefinite within the
         library's tolerance; a singular one works): an array of shape
@@ -507,7 +508,7 @@ class Generator:
                   (d, m.ctypes.data, c.ctypes.data), out, d, threads)
         return out.reshape(shape + (d,))
 
-    def permutation(self, x: Union[int, ArrayLike]) -> NDArray:
+    def permutation(self, x: Union[int, ArrayLike]) -> Array:
         """A uniformly random permutation of ``range(x)`` (an int), or a
         permuted copy of an array along its first axis.  It takes as many
         positions as it has elements and is one result: it cannot be split."""

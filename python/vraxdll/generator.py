@@ -318,8 +318,8 @@ class Generator:
         return x
 
     @overload
-    def integers(self, low: int, high: Optional[int] = None, size: None = None,
-                 dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> int: ...  # type: ignore[misc]
+    def integers(self, low: int, high: Optional[int] = None, size: None = None,  # type: ignore[misc]
+                 dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> int: ...
     @overload
     def integers(self, low: ArrayLike, high: Optional[ArrayLike] = None, size: SizeLike = ...,
                  dtype: Any = np.int64, endpoint: bool = False, *, threads: int = 1) -> Array: ...

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Times the Python package beside numpy and scipy in one run and prints
 the tables of bench/README.md: each call with its peer, the ratio and its
-target (met or missed), scalar draws beside a call of the former binding,
-and the speed-up of fills on 4 threads.
+target (met or missed), scalar draws beside a call of the former binding
+and numpy's scalar call, and the speed-up of fills on 4 threads.
 
-    build/venv/bin/python bench/python_bench.py [--repeat N] [--size N]
+    build/python-venv/bin/python bench/python_bench.py [--repeat N] [--size N]
 
 Each time is the median of N repetitions (default 7), each repetition long
 enough (at least 20 ms) to be measured; calls and peers are interleaved so
@@ -123,6 +123,7 @@ def main():
     y = x + rng.normal(0, 20, n)
     x32 = x.astype(np.float32)
     p4 = [0.1, 0.25, 0.75, 0.9]
+    p99 = np.arange(1, 100) / 100
     library_path = vraxdll._library.library.handle._name
     print(f"vraxdll {vraxdll.__version__} ({library_path}), numpy {np.__version__}, "
           f"scipy {scipy.__version__}, Python {sys.version.split()[0]}, "
@@ -159,6 +160,8 @@ def main():
          "the same on float32 (in float32 arithmetic)", lambda: numpy_moments(x32), None, ""),
         ("quantiles, 4 proportions", n, lambda: vraxdll.quantiles(x, p4),
          "np.quantile(method='weibull')", lambda: np.quantile(x, p4, method="weibull"), 0.7, ""),
+        ("quantiles, 99 proportions", n, lambda: vraxdll.quantiles(x, p99),
+         "np.quantile(method='weibull')", lambda: np.quantile(x, p99, method="weibull"), 0.5, ""),
         ("spearman, float64", n, lambda: vraxdll.spearman(x, y),
          "scipy.stats.spearmanr", lambda: sps.spearmanr(x, y), 0.7, ""),
         ("histogram, 50 classes", n, lambda: vraxdll.histogram(x, 50, 150, 50),
@@ -187,22 +190,23 @@ def main():
               f"| {goal} | {verdict} |")
     print()
 
-    print("Scalar draws (size=None) beside one call of the former binding:")
+    print("Scalar draws (size=None) beside one call of the former binding and numpy's "
+          "scalar call:")
     print()
-    print("| call | Stream | former binding | ratio | Generator scalar | |")
-    print("|---|---|---|---|---|---|")
+    print("| call | Stream | former binding | ratio | Generator scalar | ratio | |")
+    print("|---|---|---|---|---|---|---|")
     former = former_binding_calls(library_path)
     scalar_rows = [
         ("uniform()", lambda: s.uniform(), lambda: former[0](), lambda: rng.random()),
         ("uniform(40, 90)", lambda: s.uniform(40, 90), lambda: former[0](40, 90),
          lambda: rng.uniform(40, 90)),
-        ("normal()", lambda: s.normal(), lambda: former[1](), lambda: rng.standard_normal()),
+        ("normal()", lambda: s.normal(), lambda: former[1](), lambda: rng.normal()),
         ("triangular(40, 55, 90)", lambda: s.triangular(40.0, 55.0, 90.0),
          lambda: former[2](40.0, 55.0, 90.0), lambda: rng.triangular(40, 55, 90)),
         ("yes_no(0.2)", lambda: s.yes_no(0.2), lambda: former[3](0.2), lambda: rng.random() < 0.2),
         ("correlated_normals", lambda: s.correlated_normals(1.1, 0.04, 0.86, 0.03, 0.65),
          lambda: former[4](1.1, 0.04, 0.86, 0.03, 0.65), lambda: rng.standard_normal(2)),
-        ("lognormal(45, 9)", lambda: s.lognormal(45.0, 9.0), lambda: former[5](45.0, 9.0),
+        ("lognormal(45, 9)", lambda: s.lognormal(mean=45.0, sd=9.0), lambda: former[5](45.0, 9.0),
          lambda: rng.lognormal(3.8, 0.2)),
         ("beta(2, 3)", lambda: s.beta(2.0, 3.0), lambda: former[6](2.0, 3.0),
          lambda: rng.beta(2.0, 3.0)),
@@ -211,9 +215,12 @@ def main():
     ]
     for name, ours, then, numpy_scalar in scalar_rows:
         a, b = paired(ours, then, repeat)
-        c = per_call(numpy_scalar, repeat)
-        print(f"| `{name}` | {show(a)} | {show(b)} | {a / b:.2f} | {show(c)} "
-              f"| {'met' if a <= b else 'missed'} (<= 1.0x) |")
+        a2, c = paired(ours, numpy_scalar, repeat)
+        # normal() has a target against numpy's scalar Generator.normal(),
+        # the others against the former binding.
+        ratio, peer = (a2 / c, "numpy") if name == "normal()" else (a / b, "former")
+        print(f"| `{name}` | {show(a)} | {show(b)} | {a / b:.2f} | {show(c)} | {a2 / c:.2f} "
+              f"| {'met' if ratio <= 1.0 else 'missed'} (<= 1.0x {peer}) |")
     print()
 
     print("Fills on 4 threads, each with a stream of its own, beside the same fills one "

@@ -594,6 +594,14 @@ void check_statistics(const std::string& routine, const std::vector<T>& x, std::
     check(s[5] == lo && s[6] == hi, "extremes that are not those of the values", routine);
     check(s[7] == hi - lo || (std::isnan(s[7]) && std::isnan(hi - lo)), "a range other than max - min", routine);
     check(!std::isfinite(s[0]) || (lo <= s[0] && s[0] <= hi), "a mean outside the values", routine);
+    if (std::isinf(lo) || std::isinf(hi)) {
+      // IEEE: the infinity (NaN for both), and inf - inf in every moment.
+      const double mean = hi == kInf ? (lo == -kInf ? std::nan("") : kInf) : -kInf;
+      check(std::isnan(mean) ? std::isnan(s[0]) : s[0] == mean, "a mean of infinite values other than IEEE's",
+            routine);
+      for (int row = 1; row < 5; ++row) check(std::isnan(s[row]), "moments of infinite values other than NaN", routine);
+      continue;
+    }
     if (c == 1) {
       for (int row = 1; row < 5; ++row) check(std::isnan(s[row]), "moments of one value", routine);
       continue;

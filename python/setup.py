@@ -1,8 +1,8 @@
 """Builds libvraxdll.so from the repository with CMake (the library target
 only, tests and examples off) and puts it into the package.
 
-    python3 -m venv --system-site-packages build/venv
-    build/venv/bin/pip install --no-build-isolation --no-index ./python
+    /usr/bin/python3 -m venv --system-site-packages build/python-venv
+    build/python-venv/bin/pip install --no-build-isolation --no-index ./python
 
 VRAXDLL_BUILD_DIR chooses the CMake build folder (default build/python-lib
 at the top of the repository), VRAX_JOBS the number of compile jobs (default

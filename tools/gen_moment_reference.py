@@ -9,7 +9,8 @@ bits on every build, so tests/modern/moments_accuracy_test.cpp makes the same
 values: from the stream of `seed`, the float sets are vrax_normal(center,
 scale) ("normal") and the double sets center + scale z with z the float
 deviates of vrax_normal(0, 1) ("normal") or center + scale z^2 ("square"),
-evaluated in double.  The moments are computed from the values as rationals
+evaluated in double, or the "normal" values with the first two replaced by
+center + 1e6 scale and center - 1e6 scale ("outliers").  The moments are computed from the values as rationals
 (every double is k 2^-E for integers k and a common E) and printed to 25
 significant digits; a checksum (FNV-1a of the values' bytes) lets the test
 confirm that it has the same data.
@@ -40,6 +41,9 @@ SETS = [
     # (-5.2e-6) near zero, where only an absolute bound can hold.
     ("flat_kurtosis_f32", "f32", 100000, 442, 0.0, 1.0, "normal"),
     ("flat_skewness_f64", "f64", 100000, 2186, 5.0, 3.0, "normal"),
+    # Two values far out on both sides, whose cubes cancel: a skewness near
+    # zero whose error the rounding of those two cubes would set.
+    ("outliers_f64", "f64", 10000, 7, 0.0, 1.0, "outliers"),
 ]
 
 MASK = (1 << 64) - 1
@@ -64,7 +68,10 @@ def values(library, n, seed, center, scale, shape, kind):
     if kind == "f32":
         return normal_deviates(library, seed, n, center, scale)
     z = normal_deviates(library, seed, n, 0.0, 1.0).astype(np.float64)
-    return center + scale * (z if shape == "normal" else z * z)
+    x = center + scale * (z * z if shape == "square" else z)
+    if shape == "outliers":
+        x[0], x[1] = center + scale * 1e6, center - scale * 1e6
+    return x
 
 
 def fnv1a(data):

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the Python package into a virtual environment under build/ (with
-# the system's numpy, scipy, pandas and dask, as Debian's pip installs only
-# into a virtual environment) and runs its tests and the parallel example's
-# from a folder outside the source tree, so that they use what was installed.
+# the system's numpy, scipy, pandas, dask and mypy, as Debian's pip installs
+# only into a virtual environment) and runs its tests, among them
+# `mypy --strict` of the package and the documented examples, and the
+# parallel example's from a folder outside the source tree, so that they use
+# what was installed.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 python=/usr/bin/python3

@@ -20,8 +20,9 @@ print(f"convergence over the last 10000: {vraxdll.convergence(cost, left_out=10_
 
 try:
     vraxdll.quantiles(cost, [0.5, 1.0])
-except ValueError as refused:
-    print("refused, with the library's report:" + str(refused))
+except vraxdll.ArgumentError as refused:  # a ValueError
+    print("refused:", refused.headline)
+    print("the library's report:" + refused.report)
 
 blocks = stream.spawn(4, spacing=10_000)  # four blocks of 10000 uniforms, no overlap
 print("block means:", [round(b.normal(size=2000).mean().item(), 4) for b in blocks])

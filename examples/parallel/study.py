@@ -154,7 +154,7 @@ def report(seed, lengths, sample):
     first = math.floor(q[0] / width)
     inner = math.floor(q[-1] / width) + 1 - first
     low, high = first * width, (first + inner) * width
-    marks, counts = vraxdll.histogram(cost, low, high, inner + 2)
+    counts = vraxdll.histogram(cost, low, high, inner + 2).counts
     lines += ["", f"Histogram of the cost (class width {width:g})"]
     top = max(counts.max(), 1)
     for k, count in enumerate(counts):

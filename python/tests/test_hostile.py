@@ -124,7 +124,8 @@ for name, statement, _ in json.loads(sys.stdin.read()):
         exec(statement)
         outcomes.append(None)
     except Exception as error:
-        outcomes.append(type(error).__name__)
+        outcomes.append("ValueError" if isinstance(error, vraxdll.ArgumentError)
+                        else type(error).__name__)
 print(json.dumps(outcomes))
 print("survived")
 """

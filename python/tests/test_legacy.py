@@ -5,6 +5,7 @@ the library rejects raises its report instead of ending the interpreter,
 output keeps its order, and the module's lock makes threads safe."""
 
 import csv
+import pydoc
 import struct
 import subprocess
 import sys
@@ -162,20 +163,33 @@ class Statistics(unittest.TestCase):
 class Limits(unittest.TestCase):
     TOO_MANY = np.zeros(legacy.MAX_COUNT + 1, dtype=np.float32)
     CASES = [
-        ("empty statistics", lambda: legacy.statistics([]), "number of observations = 0"),
-        ("too many rows", lambda: legacy.statistics(Limits.TOO_MANY), "number of observations = 32768"),
-        ("no variables", lambda: legacy.statistics(np.zeros((3, 0))), "number of variables = 0"),
-        ("three dimensions", lambda: legacy.statistics(np.zeros((2, 2, 2))), "one or two dimensions"),
-        ("two classes", lambda: legacy.histogram([1, 2], 0, 1, classes=2), "classes = 2: must be from 3"),
-        ("histogram too long", lambda: legacy.histogram(Limits.TOO_MANY, 0, 1, 5), "len(x) = 32768"),
-        ("no proportions", lambda: legacy.quantiles([1, 2], []), "len(proportions) = 0"),
-        ("matrix of proportions", lambda: legacy.quantiles([1, 2], [[0.5]]), "one-dimensional"),
-        ("empty sort", lambda: legacy.sort([]), "len(x) = 0"),
-        ("unpaired samples", lambda: legacy.spearman([1, 2, 3], [1, 2]), "same length, not 3 and 2"),
-        ("all left out", lambda: legacy.convergence([1, 2, 3], left_out=3), "left_out = 3: must be from 0 to 2"),
-        ("negative left out", lambda: legacy.convergence([1, 2, 3], left_out=-1), "left_out = -1"),
-        ("negative seed", lambda: legacy.set_seed(-1), "seed = -1"),
-        ("seed too large", lambda: legacy.set_seed(2**31 - 1), "seed = 2147483647"),
+        ("empty statistics", lambda: legacy.statistics([]),
+         "legacy.statistics: the number of observations must lie in 1..32767, got 0"),
+        ("too many rows", lambda: legacy.statistics(Limits.TOO_MANY),
+         "legacy.statistics: the number of observations must lie in 1..32767, got 32768"),
+        ("no variables", lambda: legacy.statistics(np.zeros((3, 0))),
+         "legacy.statistics: the number of variables must lie in 1..32767, got 0"),
+        ("three dimensions", lambda: legacy.statistics(np.zeros((2, 2, 2))),
+         "legacy.statistics: x must have one or two dimensions, got an array of shape (2, 2, 2)"),
+        ("two classes", lambda: legacy.histogram([1, 2], 0, 1, classes=2),
+         "legacy.histogram: classes must lie in 3..32767, got 2"),
+        ("histogram too long", lambda: legacy.histogram(Limits.TOO_MANY, 0, 1, 5),
+         "legacy.histogram: len(x) must lie in 1..32767, got 32768"),
+        ("no proportions", lambda: legacy.quantiles([1, 2], []),
+         "legacy.quantiles: len(proportions) must lie in 1..32767, got 0"),
+        ("matrix of proportions", lambda: legacy.quantiles([1, 2], [[0.5]]),
+         "legacy.quantiles: proportions must be one-dimensional, got an array of shape (1, 1)"),
+        ("empty sort", lambda: legacy.sort([]), "legacy.sort: len(x) must lie in 1..32767, got 0"),
+        ("unpaired samples", lambda: legacy.spearman([1, 2, 3], [1, 2]),
+         "legacy.spearman: x and y must have the same length, got 3 and 2"),
+        ("all left out", lambda: legacy.convergence([1, 2, 3], left_out=3),
+         "legacy.convergence: left_out must lie in 0..2, got 3"),
+        ("negative left out", lambda: legacy.convergence([1, 2, 3], left_out=-1),
+         "legacy.convergence: left_out must lie in 0..2, got -1"),
+        ("negative seed", lambda: legacy.set_seed(-1),
+         "legacy.set_seed: seed must lie in 1..2147483646, or be 0 for the clock, got -1"),
+        ("seed too large", lambda: legacy.set_seed(2**31 - 1),
+         "legacy.set_seed: seed must lie in 1..2147483646, or be 0 for the clock, got 2147483647"),
     ]
 
     def test_bad_counts_raise_before_the_call(self):
@@ -183,7 +197,7 @@ class Limits(unittest.TestCase):
             with self.subTest(name):
                 with self.assertRaises(ValueError) as raised:
                     call()
-                self.assertIn(message, str(raised.exception))
+                self.assertEqual(str(raised.exception), message)  # checked before the call
 
     def test_counts_must_be_integers(self):
         with self.assertRaises(TypeError):
@@ -231,15 +245,19 @@ nan = float("nan")
                 ended = run_python(self.EXPORT + export + "\nprint('returned')")
                 printed = ended.stdout.splitlines()
                 self.assertEqual(printed[-1], "Stop - Program terminated.", ended.stderr)
-                with self.assertRaises(ValueError) as raised:
+                with self.assertRaises(vraxdll.ArgumentError) as raised:
                     call()
-                self.assertEqual(str(raised.exception).splitlines(), printed[:-1])
+                headline, *rest = str(raised.exception).splitlines()
+                self.assertRegex(headline, r"^legacy\.\w+: ")
+                self.assertEqual(raised.exception.report.splitlines(), printed[:-1])
+                self.assertEqual(rest, printed[1:-1])  # the report's lines after the first
 
     def test_the_lognormal_report(self):
         with self.assertRaises(ValueError) as raised:
             legacy.lognormal(5, 0)
         self.assertEqual(str(raised.exception).splitlines(), [
-            "", " *** TERMINAL ERROR 2 from RNLNL.  The scale parameter S = 0.000000E+00, but",
+            "legacy.lognormal: sd must not be 0, got 0.0",
+            " *** TERMINAL ERROR 2 from RNLNL.  The scale parameter S = 0.000000E+00, but",
             " ***          S must be positive."])
 
     def test_nan_parameters_of_the_correlated_pair_as_the_export(self):
@@ -302,6 +320,14 @@ class DeprecatedNames(unittest.TestCase):
             vraxdll.set_seed(1)
             self.assertEqual(vraxdll.uniform(), seeded_deviate("uniform"))
         self.assertRaises(AttributeError, getattr, vraxdll, "no_such_name")
+
+    def test_listings_and_help_reach_no_deprecated_name(self):
+        self.assertFalse(set(vraxdll._DEPRECATED) & set(dir(vraxdll)))
+        self.assertLessEqual(set(vraxdll.__all__), set(dir(vraxdll)))
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            text = pydoc.render_doc(vraxdll, renderer=pydoc.plaintext)
+        self.assertIn("class Stream", text)
 
 
 if __name__ == "__main__":

@@ -169,16 +169,48 @@ class Histogram(unittest.TestCase):
         for dtype in (np.float64, np.float32):
             with self.subTest(dtype=dtype):
                 x = np.array([0, 0.5, 2, 2.1, 10, 10.5], dtype)
-                marks, counts = vraxdll.histogram(x, low=0, high=10, classes=7)
+                r = vraxdll.histogram(x, low=0, high=10, classes=7)
+                self.assertIsInstance(r, vraxdll.HistogramResult)
+                counts, marks, edges = r
                 np.testing.assert_array_equal(marks, [-1, 1, 3, 5, 7, 9, 11])
                 np.testing.assert_array_equal(counts, [1, 2, 1, 0, 0, 1, 1])
-                self.assertEqual((marks.dtype, counts.dtype), (np.float64, np.int64))
+                np.testing.assert_array_equal(edges, [-np.inf, 0, 2, 4, 6, 8, 10, np.inf])
+                self.assertEqual((marks.dtype, counts.dtype, edges.dtype),
+                                 (np.float64, np.int64, np.float64))
         many = np.full(20_000_000, 0.5, np.float32)  # beyond a float tally's 2^24
-        self.assertEqual(vraxdll.histogram(many, 0, 1, 3)[1].tolist(), [0, 20_000_000, 0])
+        self.assertEqual(vraxdll.histogram(many, 0, 1, 3).counts.tolist(), [0, 20_000_000, 0])
+
+    def test_edges_hold_their_classes_closed_on_the_right(self):
+        # Each value counts in the class (edges[i], edges[i + 1]]: values on
+        # an edge in the class below it, unlike numpy's bins; limits whose
+        # width is not a binary fraction, float32 data rounding the limits,
+        # and limits whose difference overflows.
+        for x, low, high, k in [
+                (np.linspace(-1, 2, 301), -0.3, 1.3, 18),
+                (np.linspace(-1, 2, 301).astype(np.float32), -0.3, 1.3, 18),
+                (np.array([-1.6e308, -1.2e308, -1e308, -7e307, 1e307, 6e307, 1.3e308, 1.6e308]),
+                 -1.5e308, 1.5e308, 8)]:
+            with self.subTest(dtype=x.dtype, low=low, high=high):
+                r = vraxdll.histogram(x, low, high, k)
+                self.assertEqual((r.counts.size, r.marks.size, r.edges.size), (k, k, k + 1))
+                self.assertEqual((r.edges[0], r.edges[-1]), (-np.inf, np.inf))
+                self.assertTrue(np.all(np.diff(r.edges) > 0))
+                inner = r.marks[1:-1]
+                np.testing.assert_allclose(inner, r.edges[1:-2] / 2 + r.edges[2:-1] / 2,
+                                           rtol=1e-6)
+                self.assertEqual(r.counts.sum(), x.size)
+                # Away from rounding at the edges, the classes are those of the edges.
+                edges = r.edges[1:-1]
+                safe = x[np.all(np.abs(x[:, None] / 2 - edges / 2) > 1e-6 * np.abs(edges), axis=1)]
+                classes = np.searchsorted(r.edges, safe.astype(np.float64), side="left") - 1
+                np.testing.assert_array_equal(vraxdll.histogram(safe, low, high, k).counts,
+                                              np.bincount(classes, minlength=k))
+        r = vraxdll.histogram([0.0, 1.0, 2.0], 0, 2, 4)  # on the edges: the class below
+        self.assertEqual(r.counts.tolist(), [1, 1, 1, 0])
 
     def test_against_numpy_inside_the_limits(self):
         x = RNG.uniform(-1, 11, 100_000)
-        marks, counts = vraxdll.histogram(x, 0, 10, 12)
+        counts, marks, _ = vraxdll.histogram(x, 0, 10, 12)
         inner, _ = np.histogram(x[(x > 0) & (x <= 10)], bins=10, range=(0, 10))
         np.testing.assert_array_equal(counts[1:-1], inner)
         self.assertEqual((counts[0], counts[-1]), ((x <= 0).sum(), (x > 10).sum()))
@@ -194,7 +226,7 @@ class Histogram(unittest.TestCase):
         # inside the limits, infinite ones beyond, and no warning.
         with warnings.catch_warnings():
             warnings.simplefilter("error")
-            marks, counts = vraxdll.histogram([-1e308, 0, 1e308], -1.7e308, 1.7e308, 5)
+            counts, marks, _ = vraxdll.histogram([-1e308, 0, 1e308], -1.7e308, 1.7e308, 5)
         self.assertEqual(counts.tolist(), [0, 1, 1, 1, 0])
         np.testing.assert_allclose(marks[1:-1], [-1.7e308 / 3 * 2, 0, 1.7e308 / 3 * 2], atol=1e294)
         self.assertEqual((marks[0], marks[-1]), (-np.inf, np.inf))

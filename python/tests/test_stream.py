@@ -3,8 +3,10 @@ sizes and shapes, parameter types, jumps, spawned substreams and their
 blocks, keys and pickling."""
 
 import pickle
+import threading
 import unittest
 import warnings
+from unittest import mock
 
 import numpy as np
 
@@ -80,6 +82,57 @@ class DrawsEqualTheExports(unittest.TestCase):
                     int if name in ("geometric", "yes_no") else float)
                 self.assertIsInstance(got[0], kind)
                 self.assertEqual(stream.state, after)
+
+    def test_runs_of_scalar_draws_equal_draws_of_one(self):
+        # Runs of scalar draws long enough to be served from a buffer, cut
+        # at random by every other use of the stream: each value, each
+        # state read, jump, spawn and pickle equals that of the same script
+        # with draws of size 1, which take no buffer.  Zeros of either sign
+        # are parameters of their own.
+        ops = [
+            lambda s, one: s.normal(size=1)[0].item() if one else s.normal(),
+            lambda s, one: s.normal(2.0, 3.0, size=1)[0].item() if one else s.normal(2.0, 3.0),
+            lambda s, one: s.normal(-0.0, 0.0, size=1)[0].item() if one else s.normal(-0.0, 0.0),
+            lambda s, one: s.normal(0.0, 0.0, size=1)[0].item() if one else s.normal(0.0, 0.0),
+            lambda s, one: s.uniform(size=1)[0].item() if one else s.uniform(),
+            lambda s, one: s.uniform(1, 2, size=1)[0].item() if one else s.uniform(1, 2),
+            lambda s, one: (s.lognormal(mean=5, sd=1, size=1)[0].item() if one
+                            else s.lognormal(mean=5, sd=1)),
+            lambda s, one: s.beta(2.0, 3.0, size=1)[0].item() if one else s.beta(2.0, 3.0),
+            lambda s, one: s.geometric(0.3, size=1)[0].item() if one else s.geometric(0.3),
+            lambda s, one: s.yes_no(0.5, size=1)[0].item() if one else s.yes_no(0.5),
+            lambda s, one: s.triangular(0, 1, 3),
+            lambda s, one: s.state,
+            lambda s, one: s.normal(size=3).tolist(),
+            lambda s, one: s.jumped(5).uniform(),
+            lambda s, one: [c.state for c in s.spawn(2, 7)],
+            lambda s, one: pickle.loads(pickle.dumps(s)).normal(size=2).tolist(),
+            lambda s, one: repr(s),
+        ]
+        script = np.random.default_rng(8).integers(0, len(ops), 400).tolist()
+        runs = np.random.default_rng(9).integers(1, 80, 400).tolist()
+        results = []
+        for one in (False, True):
+            stream, out = vraxdll.Stream(2024), []
+            for op, run in zip(script, runs):
+                out += [ops[op](stream, one) for _ in range(run if op < 10 else 1)]
+            results.append((out, stream.state))
+        self.assertEqual(repr(results[0]), repr(results[1]))  # -0.0 apart from 0.0
+
+    def test_threads_sharing_a_stream_take_its_deviates_once_each(self):
+        stream, taken = vraxdll.Stream(31), []
+
+        def work():
+            taken.append([stream.normal() for _ in range(20_000)])
+
+        threads = [threading.Thread(target=work) for _ in range(3)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        expected = vraxdll.Stream(31)
+        self.assertEqual(sorted(sum(taken, [])), sorted(expected.normal(size=60_000).tolist()))
+        self.assertEqual(stream.state, expected.state)
 
     def test_shapes_fill_in_c_order(self):
         for size, shape in [(7, (7,)), ((2, 3), (2, 3)), ([2, 0, 4], (2, 0, 4)), ((), ()),
@@ -265,6 +318,23 @@ class StreamPositions(unittest.TestCase):
                 np.testing.assert_array_equal(copy.normal(size=20), original.normal(size=20))
         self.assertEqual(pickle.loads(pickle.dumps(child)).remaining, child.remaining)
         self.assertIn("remaining=", repr(child))
+
+
+class Seeding(unittest.TestCase):
+    def test_a_stream_without_a_seed_takes_one_from_the_os_and_tells_it(self):
+        with mock.patch("secrets.randbelow", return_value=41) as randbelow:
+            self.assertEqual(vraxdll.Stream().seed, 42)
+        randbelow.assert_called_once_with(vraxdll.PERIOD)
+        first, second = vraxdll.Stream(), vraxdll.Stream()
+        self.assertNotEqual(first.seed, second.seed)  # equal once in 2^31
+        for stream in (first, second):
+            self.assertTrue(1 <= stream.seed <= vraxdll.PERIOD)
+            self.assertEqual(stream.state, stream.seed)
+            draws = stream.normal(size=50)
+            again = vraxdll.Stream(stream.seed)
+            np.testing.assert_array_equal(again.normal(size=50), draws)
+            # The seed stays that of the start, through draws and pickling.
+            self.assertEqual(pickle.loads(pickle.dumps(stream)).seed, stream.seed)
 
 
 class Distance(unittest.TestCase):

@@ -20,7 +20,7 @@ def study(seed, n=60_000):
     flags = s.yes_no(0.3, size=n)
     days = s.triangular(40, 55, 90, size=(n // 3, 3))
     values, order = vraxdll.sort(y)
-    marks, counts = vraxdll.histogram(x, 4, 16, 14)
+    counts = vraxdll.histogram(x, 4, 16, 14).counts
     return (x, y, z1, z2, flags, days, np.asarray(vraxdll.statistics(days)),
             vraxdll.quantiles(y, [0.01, 0.25, 0.5, 0.75, 0.99]), values, order, counts,
             np.array([vraxdll.spearman(x, y), vraxdll.spearman(z1, z2),

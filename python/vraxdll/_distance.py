@@ -9,18 +9,25 @@ remainder theorem.  A spawned stream uses it to count the uniforms that a
 sampler with a variable number of uniforms per deviate has taken.
 """
 
+from typing import Dict, Tuple
+
 MODULUS = 2147483647
 PERIOD = MODULUS - 1
 MULTIPLIER = 16807
 _PRIME_POWERS = (2, 9, 7, 11, 31, 151, 331)
 
+# Per prime power m: the cofactor PERIOD / m, the logarithms of the powers
+# of an element of order m, and the Chinese remainder coefficient.
+_Table = Tuple[int, Dict[int, int], int]
 
-def _tables():
+
+def _tables() -> Tuple[_Table, ...]:
     tables = []
     for m in _PRIME_POWERS:
         cofactor = PERIOD // m
         root = pow(MULTIPLIER, cofactor, MODULUS)  # of order m
-        logarithms, power = {}, 1
+        logarithms: Dict[int, int] = {}
+        power = 1
         for j in range(m):
             logarithms[power] = j
             power = power * root % MODULUS

@@ -18,14 +18,49 @@ import ctypes.util
 import os
 import sys
 import warnings
-from typing import Callable, List, NoReturn, Optional
+from typing import Any, Callable, Dict, List, NoReturn, Optional, Tuple
 
-__all__ = ["LibraryWarning", "load", "library", "error_text", "raise_status", "warn_text"]
+__all__ = ["LibraryWarning", "ArgumentError", "load", "library", "error_text", "raise_status",
+           "warn_text", "shown"]
 
 
 class LibraryWarning(RuntimeWarning):
     """A warning of the library (a constant variable, too few valid values),
     carrying its report text.  The affected results are NaN."""
+
+
+class ArgumentError(ValueError):
+    """A bad argument: a ``ValueError`` whose first line names the function,
+    the argument and what is wrong, in numpy's style, e.g.
+    ``quantiles: proportions must lie in (0, 1), got 1.0``; the library's
+    report, where the library made the check, follows on the next lines.
+
+    Attributes
+    ----------
+    headline : str
+        The first line.
+    report : str
+        The library's report as it gave it, '' for a check made in Python.
+    """
+
+    def __init__(self, headline: str, report: str = "") -> None:
+        text = report.lstrip("\n")
+        super().__init__(f"{headline}\n{text}" if text else headline)
+        self.headline = headline
+        self.report = report
+
+
+def shown(value: object, longest: int = 40) -> str:
+    """``repr(value)`` for a message, an integer or text of more than
+    ``longest`` characters shortened with an ellipsis (an integer keeps
+    its number of digits)."""
+    text = repr(value)
+    if len(text) <= longest:
+        return text
+    if isinstance(value, int):
+        digits = len(text.lstrip("-"))
+        return f"{text[:12]}...{text[-6:]} ({digits} digits)"
+    return f"{text[:longest - 13]}...{text[-10:]}"
 
 
 # Status codes of the modern interface.
@@ -124,13 +159,34 @@ class Functions:
 
     def __init__(self, handle: ctypes.CDLL) -> None:
         self.handle = handle
-        for table in (MODERN, _PROTOTYPES):
-            for name, (result, arguments) in table.items():
-                function = getattr(handle, name, None)
-                if function is not None:
-                    function.restype = result
-                    function.argtypes = arguments
-                setattr(self, name, function)
+        prototypes: Dict[str, Tuple[Any, Any]] = {**MODERN, **_PROTOTYPES}
+        for name, (result, arguments) in prototypes.items():
+            function = getattr(handle, name, None)
+            if function is not None:
+                function.restype = result
+                function.argtypes = arguments
+            setattr(self, name, function)
+
+    def __getattr__(self, name: str) -> Any:  # the names of the tables above
+        raise AttributeError(f"the library has no function {name!r}")
+
+    def quick(self, name: str) -> Callable[..., int]:
+        """A second handle on ``name`` for calls of a few nanoseconds: it
+        returns an int status, takes no argument types (it is called with
+        ready-made ctypes objects only, which pass without conversions),
+        and keeps the GIL for the call, which is shorter than releasing
+        and taking it back.  A function the file lacks is a stand-in that
+        raises ``NotImplementedError``."""
+        if getattr(self, name) is None:
+            return missing(name)
+        handle = self.handle
+        if not (sys.platform == "win32" and ctypes.sizeof(ctypes.c_void_p) == 4):
+            # The stdcall DLL keeps its own loader; elsewhere the same file
+            # through ctypes.PyDLL, whose calls hold the GIL.
+            handle = ctypes.PyDLL(handle._name, handle=handle._handle)
+        function = handle[name]
+        function.restype = ctypes.c_int32
+        return function
 
 
 library: Optional[Functions] = None
@@ -188,10 +244,18 @@ def missing(name: str) -> Callable[..., NoReturn]:
     return call
 
 
+def _functions() -> Functions:
+    """The loaded library's functions, loading it first if none is."""
+    if library is None:
+        load()
+    assert library is not None
+    return library
+
+
 def error_text() -> str:
     """The calling thread's last error or warning report ('' if none)."""
-    function = library.vrax_error_text
-    size = function(None, 0)
+    function = _functions().vrax_error_text
+    size = int(function(None, 0))
     if not size:
         return ""
     buffer = ctypes.create_string_buffer(size + 1)
@@ -199,18 +263,30 @@ def error_text() -> str:
     return buffer.value.decode("ascii", "replace")
 
 
-def raise_status(status: int) -> NoReturn:
-    """Raises the exception of a failed call, with the library's report."""
-    exception = _EXCEPTIONS.get(status, RuntimeError)
+def raise_status(status: int, function: str = "",
+                 fault: Optional[Callable[[], Optional[str]]] = None) -> NoReturn:
+    """Raises the exception of a failed call of the Python function
+    ``function``: for a bad argument an :class:`ArgumentError` whose first
+    line is ``fault()`` (what is wrong, in the words of the Python call) and
+    whose report is the library's; otherwise ``MemoryError`` or
+    ``RuntimeError`` with the report."""
     text = error_text()
+    if status in (EARG, ECOUNT, ESTATE):
+        headline = fault() if fault is not None else None
+        if headline is None:
+            first = text.strip().splitlines()[0].strip(" *") if text.strip() else ""
+            headline = f"{function}: the library refused an argument" + (
+                f" ({first})" if first else "")
+        raise ArgumentError(headline, text)
+    exception = _EXCEPTIONS.get(status, RuntimeError)
     if not text:
         text = ("the library could not obtain storage" if status == ENOMEM
                 else f"the library returned status {status}")
-    raise exception(text)
+    raise exception(f"{function}: {text.lstrip()}" if function else text)
 
 
 def warn_text(stacklevel: int = 3) -> None:
     """After a successful call: its warning report, if any, as a
     :class:`LibraryWarning`."""
-    if library.vrax_error_text(None, 0):
+    if _functions().vrax_error_text(None, 0):
         warnings.warn(error_text(), LibraryWarning, stacklevel=stacklevel)

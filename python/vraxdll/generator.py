@@ -21,6 +21,7 @@ from __future__ import annotations
 
 import ctypes
 import operator
+import re
 import secrets
 import threading
 from typing import Any, List, Optional, Sequence, Tuple, Union, overload
@@ -58,12 +59,26 @@ def _function(name: str) -> Any:
     return function
 
 
-def _check(status: int) -> None:
+def _check(status: int, method: str = "") -> None:
     if status:
-        _library.raise_status(status)
+        _library.raise_status(status, method, lambda: _headline(method))
 
 
-def _shape(size: Size) -> Tuple[int, ...]:
+def _headline(method: str) -> Optional[str]:
+    """The first line of the error of a refused argument, from the library's
+    report ("... from vrax_gen_uniform.  b = Infinity.  b must be finite."):
+    "uniform: b must be finite, got b = Infinity"."""
+    text = " ".join(line.strip() for line in _library.error_text().splitlines())
+    _, _, body = text.partition(" from ")
+    sentences = [s.strip().rstrip(".") for s in re.split(r"\.\s\s+", body)[1:] if s.strip()]
+    if not sentences:
+        return None
+    if len(sentences) >= 2 and " = " in sentences[0] and " must " in sentences[1]:
+        return f"{method}: {sentences[1]}, got {sentences[0]}"
+    return f"{method}: " + "; ".join(sentences)
+
+
+def _shape(size: Size, method: str = "Generator") -> Tuple[int, ...]:
     if size is None:
         return ()
     try:
@@ -73,9 +88,11 @@ def _shape(size: Size) -> Tuple[int, ...]:
     try:
         shape = tuple(operator.index(d) for d in size)  # type: ignore[union-attr]
     except TypeError:
-        raise TypeError(f"size must be None, an int or a tuple of ints, not {type(size).__name__}") from None
+        raise TypeError(f"{method}: size must be None, an int or a tuple of ints, "
+                        f"not {type(size).__name__}") from None
     if any(d < 0 for d in shape):
-        raise ValueError(f"size = {size!r}: negative dimensions are not allowed")
+        raise _library.ArgumentError(f"{method}: size must not have negative dimensions, "
+                                     f"got {_library.shown(size)}")
     return shape
 
 
@@ -83,9 +100,10 @@ def _uint(value: Any, name: str, bits: int) -> int:
     try:
         v = operator.index(value)
     except TypeError:
-        raise TypeError(f"{name} must be an integer, not {type(value).__name__}") from None
+        raise TypeError(f"Generator: {name} must be an integer, not {type(value).__name__}") from None
     if not 0 <= v < 2**bits:
-        raise ValueError(f"{name} must lie in 0 to 2**{bits} - 1, got {v if abs(v) < 10**20 else '...'}")
+        raise _library.ArgumentError(f"Generator: {name} must lie in 0 to 2**{bits} - 1, "
+                                     f"got {_library.shown(v)}")
     return v
 
 
@@ -163,8 +181,8 @@ class Generator:
         except TypeError:
             raise TypeError(f"jumped: k must be an integer, not {type(k).__name__}") from None
         if not -2**63 <= k < 2**63:
-            raise ValueError("jumped: k must lie in -2**63 to 2**63 - 1")
-        _check(_function("vrax_gen_jump")(ctypes.byref(g), k))
+            raise _library.ArgumentError("jumped: k must lie in -2**63 to 2**63 - 1")
+        _check(_function("vrax_gen_jump")(ctypes.byref(g), k), "jumped")
         return _restore(int(g.seed), int(g.stream), int(g.position), 0)
 
     def spawn(self, n: int) -> List["Generator"]:
@@ -174,13 +192,13 @@ class Generator:
         spawn alike."""
         n = operator.index(n)
         if n < 0:
-            raise ValueError(f"spawn: n must be non-negative, got {n}")
+            raise _library.ArgumentError(f"spawn: n must be non-negative, got {n}")
         spawn = _function("vrax_gen_spawn")
         children = []
         with self._lock:
             for k in range(self._spawned, self._spawned + n):
                 child = _Gen()
-                _check(spawn(ctypes.byref(self._g), k, ctypes.byref(child)))
+                _check(spawn(ctypes.byref(self._g), k, ctypes.byref(child)), "spawn")
                 children.append(_restore(int(child.seed), 0, 0, 0))
             self._spawned += n
         return children
@@ -188,42 +206,47 @@ class Generator:
     # ---- the fill machinery -------------------------------------------------
 
     def _run(self, cfun: str, count: int, args: Tuple[Any, ...], out: Array, per: int,
-             threads: int) -> None:
+             threads: int, method: str = "") -> None:
         """Fills ``out`` (C-contiguous, ``count`` values of ``per`` elements)
         from the current position and advances it by ``count``."""
         function = _function(cfun)
         threads = operator.index(threads)
         if threads < 1:
-            raise ValueError(f"threads must be at least 1, got {threads}")
+            raise _library.ArgumentError(f"{method}: threads must be at least 1, got {threads}")
         address = out.ctypes.data
         step = out.itemsize * per
         with self._lock:
             start = int(self._g.position)
             if threads == 1 or count < 2 * threads:
                 g = _Gen(self._g.seed, self._g.stream, 0, start)
-                _check(function(ctypes.byref(g), count, *args, address))
+                _check(function(ctypes.byref(g), count, *args, address), method)
             else:
                 bounds = [count * t // threads for t in range(threads + 1)]
                 statuses = [0] * threads
-                texts = [""] * threads
+                texts = [("", "")] * threads
 
                 def work(t: int) -> None:
                     lo, hi = bounds[t], bounds[t + 1]
                     g = _Gen(self._g.seed, self._g.stream, 0, (start + lo) % 2**64)
                     statuses[t] = function(ctypes.byref(g), hi - lo, *args, address + lo * step)
                     if statuses[t]:
-                        texts[t] = _library.error_text()
+                        texts[t] = (_headline(method) or f"{method}: refused",
+                                    _library.error_text())
 
                 pool = [threading.Thread(target=work, args=(t,)) for t in range(threads)]
                 for thread in pool:
                     thread.start()
                 for thread in pool:
                     thread.join()
-                for status, text in zip(statuses, texts):
+                for status, (headline, report) in zip(statuses, texts):
                     if status:
-                        raise _library._EXCEPTIONS.get(status, RuntimeError)(text)
+                        if status in (_library.EARG, _library.ECOUNT, _library.ESTATE):
+                            raise _library.ArgumentError(headline, report)
+                        raise _library._EXCEPTIONS.get(status, RuntimeError)(
+                            f"{method}: {report.lstrip()}")
                 if start + count > MAX_POSITION:
-                    raise ValueError("the draw would pass position 2**64 - 1")
+                    raise _library.ArgumentError(f"{method}: the draw would pass position 2**64 - 1, "
+                                                 f"got position {start} and {count} values")
             self._g.position = start + count
 
     def _fill(self, method: str, cfun: str, dtype: Any, params: Tuple[Any, ...],
@@ -232,19 +255,19 @@ class Generator:
                       for p in params)
         if scalars:
             args = tuple(_scalar(p, k, method) for p, k in zip(params, kinds))
-            shape = _shape(size)
+            shape = _shape(size, method)
             count = int(np.prod(shape)) if shape else 1
             out = np.empty(shape if shape else (1,), dtype=dtype)
-            self._run(cfun, count, args, out, 1, threads)
+            self._run(cfun, count, args, out, 1, threads, method)
             return out if size is not None else out[0].item()
         # Parameters that vary: each value is drawn at its own position with
         # its own parameters, as one value of a draw with those parameters.
         arrays = [np.asarray(p, dtype=np.int64 if k == "i" else np.float64) for p, k in zip(params, kinds)]
-        shape = _shape(size) if size is not None else np.broadcast_shapes(*(a.shape for a in arrays))
+        shape = _shape(size, method) if size is not None else np.broadcast_shapes(*(a.shape for a in arrays))
         try:
             arrays = [np.broadcast_to(a, shape) for a in arrays]
         except ValueError:
-            raise ValueError(f"{method}: the parameters' shapes {[a.shape for a in arrays]} "
+            raise _library.ArgumentError(f"{method}: the parameters' shapes {[a.shape for a in arrays]} "
                              f"do not broadcast to size {shape}") from None
         flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
         count = int(np.prod(shape))
@@ -253,12 +276,12 @@ class Generator:
         with self._lock:
             start = int(self._g.position)
             if start + count > MAX_POSITION:
-                raise ValueError(f"{method}: the draw would pass position 2**64 - 1")
+                raise _library.ArgumentError(f"{method}: the draw would pass position 2**64 - 1")
             g = _Gen(self._g.seed, self._g.stream, 0, 0)
             for i in range(count):
                 g.position = start + i
                 args = tuple(_scalar(a[i], k, method) for a, k in zip(flat, kinds))
-                _check(function(ctypes.byref(g), 1, *args, out.ctypes.data + i * out.itemsize))
+                _check(function(ctypes.byref(g), 1, *args, out.ctypes.data + i * out.itemsize), method)
             self._g.position = start + count
         return out.reshape(shape)
 
@@ -340,9 +363,9 @@ class Generator:
         if np.ndim(lo_a) == 0 and np.ndim(hi_a) == 0:
             lo_i, hi_i = int(lo_a), int(hi_a)
             if lo_i >= hi_i:
-                raise ValueError(f"integers: low >= high, got low = {lo_i}, high = {hi_i}")
+                raise _library.ArgumentError(f"integers: low >= high, got low = {lo_i}, high = {hi_i}")
             if lo_i < max(info.min, -2**63) or hi_i - 1 > min(info.max, 2**63 - 1):
-                raise ValueError(f"integers: [{lo_i}, {hi_i}) is beyond the range of {dt}")
+                raise _library.ArgumentError(f"integers: [{lo_i}, {hi_i}) is beyond the range of {dt}")
             x = self._fill("integers", "vrax_gen_integers", np.int64, (lo_i, hi_i), ("i", "i"), size,
                            threads)
         else:
@@ -498,14 +521,14 @@ class Generator:
         m = np.ascontiguousarray(mean, dtype=np.float64)
         c = np.ascontiguousarray(cov, dtype=np.float64)
         if m.ndim != 1 or c.shape != (m.size, m.size):
-            raise ValueError(f"multivariate_normal: mean must be 1-D and cov square of its length, "
+            raise _library.ArgumentError(f"multivariate_normal: mean must be 1-D and cov square of its length, "
                              f"got shapes {m.shape} and {c.shape}")
         d = m.size
-        shape = _shape(size)
+        shape = _shape(size, "multivariate_normal")
         count = int(np.prod(shape)) if shape else 1
         out = np.empty((count, d), dtype=np.float64)
         self._run("vrax_gen_multivariate_normal", count,
-                  (d, m.ctypes.data, c.ctypes.data), out, d, threads)
+                  (d, m.ctypes.data, c.ctypes.data), out, d, threads, "multivariate_normal")
         return out.reshape(shape + (d,))
 
     def permutation(self, x: Union[int, ArrayLike]) -> Array:
@@ -515,13 +538,13 @@ class Generator:
         if isinstance(x, (int, np.integer)):
             n = operator.index(x)
             if n < 0:
-                raise ValueError(f"permutation: x must be non-negative, got {n}")
+                raise _library.ArgumentError(f"permutation: x must be non-negative, got {n}")
             out = np.empty(n, dtype=np.int64)
-            self._run("vrax_gen_permutation", n, (), out, 1, 1)
+            self._run("vrax_gen_permutation", n, (), out, 1, 1, "permutation")
             return out
         a = np.asarray(x)
         if a.ndim == 0:
-            raise ValueError("permutation: x must be an integer or at least 1-D")
+            raise _library.ArgumentError("permutation: x must be an integer or at least 1-D")
         return a[self.permutation(a.shape[0])]
 
     def shuffle(self, x: Any) -> None:
@@ -545,28 +568,28 @@ class Generator:
         pool = None if isinstance(a, (int, np.integer)) else np.asarray(a)
         k = operator.index(a) if pool is None else pool.shape[0]  # type: ignore[arg-type]
         if k < 1:
-            raise ValueError(f"choice: a must be a positive integer or a non-empty array, got {k} elements")
-        shape = _shape(size)
+            raise _library.ArgumentError(f"choice: a must be a positive integer or a non-empty array, got {k} elements")
+        shape = _shape(size, "choice")
         m = int(np.prod(shape)) if shape else 1
         w = None
         if p is not None:
             w = np.ascontiguousarray(p, dtype=np.float64)
             if w.shape != (k,):
-                raise ValueError(f"choice: p must have {k} elements, got shape {w.shape}")
+                raise _library.ArgumentError(f"choice: p must have {k} elements, got shape {w.shape}")
         if replace:
             if w is None:
                 idx = np.asarray(self.integers(0, k, size=m))
             else:
                 idx = np.empty(m, dtype=np.int64)
-                self._run("vrax_gen_choice", m, (k, w.ctypes.data), idx, 1, 1)
+                self._run("vrax_gen_choice", m, (k, w.ctypes.data), idx, 1, 1, "choice")
         else:
             if m > k:
-                raise ValueError(f"choice: cannot take {m} values of {k} without replacement")
+                raise _library.ArgumentError(f"choice: cannot take {m} values of {k} without replacement")
             if w is None:
                 idx = self.permutation(k)[:m]
             else:
                 if not np.all(np.isfinite(w)) or np.any(w < 0) or np.count_nonzero(w) < m:
-                    raise ValueError("choice: p must be finite, non-negative and have at least "
+                    raise _library.ArgumentError("choice: p must be finite, non-negative and have at least "
                                      f"{m} positive entries")
                 e = np.asarray(self.standard_exponential(size=k))
                 with np.errstate(divide="ignore"):
@@ -592,14 +615,14 @@ def _scalar(value: Any, kind: str, method: str) -> Union[int, float]:
         except TypeError:
             f = float(value)
             if f != f or f != int(f):
-                raise ValueError(f"{method}: an integer parameter is needed, got {value!r}") from None
+                raise _library.ArgumentError(f"{method}: an integer parameter is needed, got {value!r}") from None
             v = int(f)
         if not -2**63 <= v < 2**63:
-            raise ValueError(f"{method}: an integer parameter beyond 64 bits")
+            raise _library.ArgumentError(f"{method}: an integer parameter beyond 64 bits")
         return v
     try:
         return float(value)
     except (TypeError, ValueError):
         raise TypeError(f"{method}: parameters must be real numbers, not {type(value).__name__}") from None
     except OverflowError:
-        raise ValueError(f"{method}: a parameter beyond the range of a float") from None
+        raise _library.ArgumentError(f"{method}: a parameter beyond the range of a float") from None

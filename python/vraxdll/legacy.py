@@ -48,11 +48,15 @@ import math
 import operator
 import sys
 import threading
-from typing import Any, Optional, Tuple
+from typing import Any, Callable, Optional, Tuple
 
 import numpy as np
+import numpy.typing as npt
 
 from . import _library
+from ._arguments import sampler_fault
+from ._library import ArgumentError, shown
+from .reductions import histogram_fault, proportions_fault
 
 __all__ = [
     "MAX_COUNT", "STATISTICS", "load",
@@ -123,31 +127,43 @@ def _flush_c() -> None:
         _c_fflush(None)
 
 
-def _check(status: int) -> None:
-    """Raises the report of a failed check of the modern interface."""
+def _check(status: int, function: str,
+           fault: Optional[Callable[[], Optional[str]]] = None) -> None:
+    """Raises the report of a failed check of the modern interface, after a
+    first line from ``fault()``."""
     if status:
-        _library.raise_status(status)
+        _library.raise_status(status, f"legacy.{function}", fault)
+
+
+def _sampler(status: int, sampler: str, params: Tuple[Tuple[str, float], ...]) -> None:
+    if status:
+        where = f"legacy.{sampler}"
+        _library.raise_status(status, where, lambda: sampler_fault(where, sampler, params))
 
 
 # ---- argument checks and conversions ----------------------------------------
 
-def _count(value: Any, name: str, low: int = 1, high: int = MAX_COUNT) -> ctypes.c_int16:
+def _count(value: Any, name: str, function: str, low: int = 1,
+           high: int = MAX_COUNT) -> ctypes.c_int16:
     value = operator.index(value)
     if value < low or value > high:
-        raise ValueError(f"{name} = {value}: must be from {low} to {high}")
+        raise ArgumentError(f"legacy.{function}: {name} must lie in {low}..{high}, "
+                            f"got {shown(value)}")
     return _s(value)
 
 
-def _vector(values: Any, name: str, low: int = 1) -> Tuple[np.ndarray, ctypes.c_int16]:
+def _vector(values: Any, name: str, function: str,
+            low: int = 1) -> Tuple[npt.NDArray[Any], ctypes.c_int16]:
     """A contiguous float32 copy (or view) of a 1-D sequence, with its count."""
     array = np.ascontiguousarray(values, dtype=np.float32)
     if array.ndim != 1:
-        raise ValueError(f"{name} must be one-dimensional, not of shape {array.shape}")
-    count = _count(array.size, f"len({name})", low)
+        raise ArgumentError(f"legacy.{function}: {name} must be one-dimensional, got an array "
+                            f"of shape {array.shape}")
+    count = _count(array.size, f"len({name})", function, low)
     return array, count
 
 
-def _ptr(array: np.ndarray, kind: Any = _float_p) -> Any:
+def _ptr(array: npt.NDArray[Any], kind: Any = _float_p) -> Any:
     return array.ctypes.data_as(kind)
 
 
@@ -155,12 +171,13 @@ def _ref(value: float) -> Any:
     return ctypes.byref(_f(value))
 
 
-def _real(value: Any) -> float:
+def _real(value: Any, name: str, function: str) -> float:
     """A parameter as the float32 value the export receives."""
     try:
-        return _f(value).value
+        return float(_f(value).value)
     except OverflowError:
-        raise ValueError(f"{value} is beyond the range of a float") from None
+        raise ArgumentError(f"legacy.{function}: {name} is beyond the range of a float, "
+                            f"got {shown(value)}") from None
 
 
 # ---- the uniform stream -----------------------------------------------------
@@ -174,7 +191,8 @@ def set_seed(seed: int) -> None:
     """
     seed = operator.index(seed)
     if not 0 <= seed <= 2147483646:
-        raise ValueError(f"seed = {seed}: must be from 1 to 2147483646, or 0 for the clock")
+        raise ArgumentError(f"legacy.set_seed: seed must lie in 1..2147483646, or be 0 for "
+                            f"the clock, got {shown(seed)}")
     with _lock:
         _flush()
         _lib.VRAXSETSEED(ctypes.byref(_i(seed)))
@@ -191,7 +209,7 @@ def get_seed() -> int:
 
 def uniform(low: float = 0.0, high: float = 1.0) -> float:
     """One uniform deviate ``low + (high - low) * U``, U in (0, 1).  One uniform."""
-    a, b = _real(low), _real(high)
+    a, b = _real(low, "low", "uniform"), _real(high, "high", "uniform")
     with _lock:
         _flush()
         return float(_lib.VRAXUNIFORM(_ref(a), _ref(b)))
@@ -201,7 +219,8 @@ def triangular(low: float, mode: float, high: float) -> float:
     """One triangular deviate with limits ``low``, ``high`` and mode ``mode``,
     by inversion.  One uniform.  ``low == high`` or a mode outside the
     limits has no real result (NaN or infinity)."""
-    a, c, b = _real(low), _real(mode), _real(high)
+    a, c, b = (_real(low, "low", "triangular"), _real(mode, "mode", "triangular"),
+               _real(high, "high", "triangular"))
     with _lock:
         _flush()
         return float(_lib.VRAXTRIANG(_ref(a), _ref(c), _ref(b)))
@@ -211,7 +230,7 @@ def triangular(low: float, mode: float, high: float) -> float:
 
 def normal(mean: float = 0.0, sd: float = 1.0) -> float:
     """One normal deviate ``mean + sd * Z``.  Two uniforms or more per call."""
-    m, d = _real(mean), _real(sd)
+    m, d = _real(mean, "mean", "normal"), _real(sd, "sd", "normal")
     with _lock:
         _flush()
         return float(_lib.VRAXNORMAL(_ref(m), _ref(d)))
@@ -225,9 +244,10 @@ def lognormal(mean: float, sd: float) -> float:
     Raises ``ValueError`` (the library's report): ``sd == 0``, or a NaN.
     ``mean <= 0`` has no real result.
     """
-    m, d = _real(mean), _real(sd)
+    m, d = _real(mean, "mean", "lognormal"), _real(sd, "sd", "lognormal")
     with _lock:
-        _check(_lib.vrax_lognormal(_probe, 0, m, d, None))
+        _sampler(_lib.vrax_lognormal(_probe, 0, m, d, None), "lognormal",
+                 (("mean", m), ("sd", d)))
         _flush()
         return float(_lib.VRAXLOGNORMAL(_ref(m), _ref(d)))
 
@@ -240,9 +260,9 @@ def beta(p: float, q: float) -> float:
     Raises ``ValueError`` (the library's report): ``p <= 0`` or ``q <= 0``,
     or a NaN.
     """
-    a, b = _real(p), _real(q)
+    a, b = _real(p, "p", "beta"), _real(q, "q", "beta")
     with _lock:
-        _check(_lib.vrax_beta(_probe, 0, a, b, None))
+        _sampler(_lib.vrax_beta(_probe, 0, a, b, None), "beta", (("p", a), ("q", b)))
         _flush()
         return float(_lib.VRAXBETA(_ref(a), _ref(b)))
 
@@ -254,9 +274,9 @@ def geometric(p: float) -> int:
     Raises ``ValueError`` (the library's report): ``p <= 0`` or ``p >= 1``
     (after rounding to single precision), or NaN.
     """
-    a = _real(p)
+    a = _real(p, "p", "geometric")
     with _lock:
-        _check(_lib.vrax_geometric(_probe, 0, a, None))
+        _sampler(_lib.vrax_geometric(_probe, 0, a, None), "geometric", (("p", a),))
         _flush()
         return int(_lib.VRAXGEOMETRIC(_ref(a)))
 
@@ -267,9 +287,9 @@ def yes_no(p: float) -> int:
     Raises ``ValueError`` (the library's report): ``p <= 0`` or ``p >= 1``
     (after rounding to single precision), or NaN.
     """
-    a = _real(p)
+    a = _real(p, "p", "yes_no")
     with _lock:
-        _check(_lib.vrax_yes_no(_probe, 0, a, None))
+        _sampler(_lib.vrax_yes_no(_probe, 0, a, None), "yes_no", (("p", a),))
         _flush()
         return int(_lib.VRAXYESNO(_ref(a)))
 
@@ -284,15 +304,18 @@ def correlated_normals(mean1: float, sd1: float, mean2: float, sd2: float,
     Raises ``ValueError`` (the library's report): ``sd1 == 0`` while
     ``corr * sd2 != 0``.
     """
-    values = [_real(v) for v in (mean1, sd1, mean2, sd2, corr)]
+    names = ("mean1", "sd1", "mean2", "sd2", "corr")
+    values = [_real(v, name, "correlated_normals")
+              for name, v in zip(names, (mean1, sd1, mean2, sd2, corr))]
     z1, z2 = _f(), _f()
     with _lock:
         if not any(math.isnan(v) for v in values):
-            _check(_lib.vrax_correlated_normals(_probe, 0, *values, None, None))
-        elif values[1] == 0 and _real(values[4] * values[3]) != 0:
+            _sampler(_lib.vrax_correlated_normals(_probe, 0, *values, None, None),
+                     "correlated_normals", tuple(zip(names, values)))
+        elif values[1] == 0 and _f(values[4] * values[3]).value != 0:
             # The modern check refuses every NaN; the export only this one.
-            raise ValueError(f"sd1 = 0 while corr * sd2 = {values[4] * values[3]}: "
-                             "with sd1 = 0 the product corr * sd2 must be 0 too")
+            raise ArgumentError(f"legacy.correlated_normals: sd1 = 0 needs corr * sd2 = 0, got "
+                                f"corr={shown(corr)} and sd2={shown(sd2)}")
         _flush()
         _lib.VRAXCRNORMAL(*(ctypes.byref(_f(v)) for v in values),
                           ctypes.byref(z1), ctypes.byref(z2))
@@ -301,7 +324,7 @@ def correlated_normals(mean1: float, sd1: float, mean2: float, sd2: float,
 
 # ---- statistics -------------------------------------------------------------
 
-def statistics(x: Any) -> np.ndarray:
+def statistics(x: Any) -> npt.NDArray[Any]:
     """Univariate statistics with 95 % confidence limits.
 
     ``x`` is a sequence of observations, or a 2-D array with one row per
@@ -317,10 +340,11 @@ def statistics(x: Any) -> np.ndarray:
     """
     array = np.asarray(x, dtype=np.float32)
     if array.ndim not in (1, 2):
-        raise ValueError(f"x must have one or two dimensions, not shape {array.shape}")
+        raise ArgumentError(f"legacy.statistics: x must have one or two dimensions, got an "
+                            f"array of shape {array.shape}")
     table = np.asfortranarray(array if array.ndim == 2 else array[:, np.newaxis])
-    rows = _count(table.shape[0], "number of observations")
-    columns = _count(table.shape[1], "number of variables")
+    rows = _count(table.shape[0], "the number of observations", "statistics")
+    columns = _count(table.shape[1], "the number of variables", "statistics")
     stat = np.full((15, table.shape[1]), np.nan, dtype=np.float32, order="F")
     with _lock:
         _flush()
@@ -330,7 +354,8 @@ def statistics(x: Any) -> np.ndarray:
     return stat[:, 0].copy() if array.ndim == 1 else stat
 
 
-def histogram(x: Any, low: float, high: float, classes: int) -> Tuple[np.ndarray, np.ndarray]:
+def histogram(x: Any, low: float, high: float,
+              classes: int) -> Tuple[npt.NDArray[Any], npt.NDArray[Any]]:
     """A histogram of ``classes`` classes: x <= low; ``classes - 2`` classes
     of equal width between ``low`` and ``high``, each open on the left and
     closed on the right; x > high.
@@ -342,15 +367,16 @@ def histogram(x: Any, low: float, high: float, classes: int) -> Tuple[np.ndarray
     report) for ``high <= low``, a NaN limit or a NaN in ``x``.  Draws
     nothing.
     """
-    values, count = _vector(x, "x")
-    k = _count(classes, "classes", 3)
+    values, count = _vector(x, "x", "histogram")
+    k = _count(classes, "classes", "histogram", 3)
     marks = np.zeros(k.value, dtype=np.float32)
     tallies = np.zeros(k.value, dtype=np.float32)
     counts = np.zeros(k.value, dtype=np.int64)
-    lo, hi = _real(low), _real(high)
+    lo, hi = _real(low, "low", "histogram"), _real(high, "high", "histogram")
     with _lock:
         _check(_lib.vrax_histogram(count.value, values.ctypes.data, k.value, lo, hi,
-                                   counts.ctypes.data))
+                                   counts.ctypes.data), "histogram",
+               lambda: histogram_fault("legacy.histogram", values, k.value, lo, hi))
         _flush()
         _lib.VRAXHIST(ctypes.byref(count), _ptr(values), _ref(lo), _ref(hi),
                       ctypes.byref(k), _ptr(marks), _ptr(tallies))
@@ -358,7 +384,7 @@ def histogram(x: Any, low: float, high: float, classes: int) -> Tuple[np.ndarray
     return marks, tallies
 
 
-def quantiles(x: Any, proportions: Any) -> np.ndarray:
+def quantiles(x: Any, proportions: Any) -> npt.NDArray[Any]:
     """Empirical quantiles of ``x`` for each proportion, as a float32 array.
 
     NaNs in ``x`` are left out.  Raises ``ValueError`` unless ``x`` and
@@ -366,14 +392,15 @@ def quantiles(x: Any, proportions: Any) -> np.ndarray:
     for a proportion outside (0, 1) after rounding to single precision.
     Draws nothing.
     """
-    values, count = _vector(x, "x")
-    levels, nq = _vector(proportions, "proportions")
+    values, count = _vector(x, "x", "quantiles")
+    levels, nq = _vector(proportions, "proportions", "quantiles")
     result = np.zeros(nq.value, dtype=np.float32)
     as_given = levels.astype(np.float64)
     checked = np.zeros(nq.value)
     with _lock:
         _check(_lib.vrax_quantiles(count.value, values.ctypes.data, nq.value,
-                                   as_given.ctypes.data, checked.ctypes.data))
+                                   as_given.ctypes.data, checked.ctypes.data), "quantiles",
+               lambda: proportions_fault("legacy.quantiles", values, as_given))
         _flush()
         _lib.VRAXQTIL(ctypes.byref(count), _ptr(values), ctypes.byref(nq), _ptr(levels),
                       _ptr(result))
@@ -381,7 +408,7 @@ def quantiles(x: Any, proportions: Any) -> np.ndarray:
     return result
 
 
-def sort(x: Any) -> Tuple[np.ndarray, np.ndarray]:
+def sort(x: Any) -> Tuple[npt.NDArray[Any], npt.NDArray[Any]]:
     """Sort by absolute value: returns ``(values, order)`` with
     ``values == x[order]`` ordered by increasing magnitude, signs kept.
 
@@ -390,7 +417,7 @@ def sort(x: Any) -> Tuple[np.ndarray, np.ndarray]:
     order.  Raises ``ValueError`` unless ``x`` holds 1 to 32767 values.
     Draws nothing.
     """
-    values, count = _vector(x, "x")
+    values, count = _vector(x, "x", "sort")
     result = np.zeros(count.value, dtype=np.float32)
     permutation = np.zeros(count.value, dtype=np.int16)
     with _lock:
@@ -405,10 +432,11 @@ def spearman(x: Any, y: Any) -> float:
     corrected for ties.  Raises ``ValueError`` unless both hold the same
     number of values, 1 to 32767.  Draws nothing.
     """
-    first, count = _vector(x, "x")
-    second, other = _vector(y, "y")
+    first, count = _vector(x, "x", "spearman")
+    second, other = _vector(y, "y", "spearman")
     if count.value != other.value:
-        raise ValueError(f"x and y must have the same length, not {count.value} and {other.value}")
+        raise ArgumentError(f"legacy.spearman: x and y must have the same length, got "
+                            f"{count.value} and {other.value}")
     with _lock:
         _flush()
         rho = float(_lib.VRAXSPEAR(ctypes.byref(count), _ptr(first), _ptr(second)))
@@ -426,8 +454,8 @@ def convergence(x: Any, left_out: int) -> float:
     Raises ``ValueError`` unless 0 <= left_out < len(x) <= 32767.  Draws
     nothing.
     """
-    values, count = _vector(x, "x")
-    left = _count(left_out, "left_out", 0, count.value - 1)
+    values, count = _vector(x, "x", "convergence")
+    left = _count(left_out, "left_out", "convergence", 0, count.value - 1)
     with _lock:
         _flush()
         change = float(_lib.VRAXCNVERR(ctypes.byref(left), ctypes.byref(count), _ptr(values)))

@@ -3,160 +3,100 @@ quantiles, a histogram, a sort by magnitude, Spearman's rank correlation
 and a convergence measure, computed in double precision.
 
 Data may be numpy arrays of any real or integer dtype, lists or pandas
-Series (pandas' nullable numbers with NA as NaN).  ``float32`` data go to the library's single-precision functions
-as they are; other real, integer and boolean data are converted to
-``float64``; complex, object, string and date data raise ``TypeError``.
+Series (pandas' nullable numbers with NA as NaN).  ``float32`` data go to
+the library's single-precision functions as they are; other real, integer
+and boolean data are converted to ``float64``; complex, object, string and
+date data raise ``TypeError``.
 NaN values are missing and left out.  Results are ``float64``.
 
-Bad arguments raise ``ValueError`` with the library's report, storage that
-cannot be obtained ``MemoryError``; the library's warnings (a constant
-variable, too few values) are :class:`vraxdll.LibraryWarning`.
+Bad arguments raise :class:`vraxdll.ArgumentError`, a ``ValueError`` whose
+first line says which argument is wrong and why, followed by the library's
+report; storage that cannot be obtained raises ``MemoryError``; the
+library's warnings (a constant variable, too few values) are
+:class:`vraxdll.LibraryWarning`.
 """
 
 from __future__ import annotations
 
 import ctypes
 import math
-import operator
-from typing import Any, Optional, Tuple, Union
+from typing import Any, Callable, Dict, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
+import numpy.typing as npt
 
 from . import _library
-from .stream import _real
+from ._arguments import c_int, real
+from ._library import ArgumentError, shown
+from .results import HistogramResult, StatisticsResult
 
-__all__ = ["StatisticsResult", "statistics", "quantiles", "histogram", "sort", "spearman",
-           "convergence"]
+__all__ = ["StatisticsResult", "HistogramResult", "statistics", "quantiles", "histogram", "sort",
+           "spearman", "convergence"]
 
-ArrayLike = Any
+ArrayLike = npt.ArrayLike
 _raise = _library.raise_status
 _warn = _library.warn_text
+_Function = Callable[..., int]
+# Each reduction's function for float32 data and for float64 data.
+_functions: Dict[str, Tuple[_Function, _Function]] = {}
 
 
 def _bind(functions: _library.Functions) -> None:
-    global _statistics, _histogram, _quantiles, _sort, _spearman, _convergence
-    pairs = {}
     for name in ("statistics", "histogram", "quantiles", "sort", "spearman", "convergence"):
         single = getattr(functions, f"vrax_{name}") or _library.missing(f"vrax_{name}")
         double = getattr(functions, f"vrax_{name}_f64") or _library.missing(f"vrax_{name}_f64")
-        pairs[name] = (single, double)
-    _statistics, _histogram, _quantiles = pairs["statistics"], pairs["histogram"], pairs["quantiles"]
-    _sort, _spearman, _convergence = pairs["sort"], pairs["spearman"], pairs["convergence"]
+        _functions[name] = (single, double)
 
 
 _library.on_load(_bind)
 
 
-def _as_array(x: ArrayLike) -> np.ndarray:
+def _function(name: str, data: npt.NDArray[Any]) -> _Function:
+    return _functions[name][0 if data.dtype == np.float32 else 1]
+
+
+def _empty(function: str, name: str = "x") -> Callable[[], str]:
+    return lambda: f"{function}: {name} must hold at least one value, got an empty array"
+
+
+def _as_array(x: ArrayLike) -> npt.NDArray[Any]:
     """``x`` as a numpy array; pandas' nullable numbers (Int64, Float64,
     boolean), which numpy sees as objects, as float64 with NaN for NA."""
     array = np.asarray(x)
     if array.dtype == object and getattr(getattr(x, "dtype", None), "kind", "O") in "biuf":
-        array = x.to_numpy(dtype=np.float64, na_value=np.nan)
+        array = x.to_numpy(dtype=np.float64, na_value=np.nan)  # type: ignore[union-attr]
     return array
 
 
-def _real_array(x: ArrayLike, name: str) -> np.ndarray:
+def _real_array(x: ArrayLike, name: str, function: str) -> npt.NDArray[np.floating[Any]]:
     """``x`` as a float32 or float64 array (float32 only if it is float32)."""
     array = _as_array(x)
     if array.dtype == np.float32 or array.dtype == np.float64:
         return array
     if array.dtype.kind in "biuf":
         return array.astype(np.float64)
-    raise TypeError(f"{name} must hold real numbers, not values of dtype {array.dtype}")
+    raise TypeError(f"{function}: {name} must hold real numbers, not values of dtype "
+                    f"{array.dtype}")
 
 
-def _vector(x: ArrayLike, name: str) -> np.ndarray:
-    array = _real_array(x, name)
+def _vector(x: ArrayLike, name: str, function: str) -> npt.NDArray[np.floating[Any]]:
+    array = _real_array(x, name, function)
     if array.ndim != 1:
-        raise ValueError(f"{name} must be one-dimensional, not of shape {array.shape}")
+        raise ArgumentError(f"{function}: {name} must be one-dimensional, got an array of "
+                            f"shape {array.shape}")
     return np.ascontiguousarray(array)
-
-
-def _int(value: Any, name: str, bits: int) -> int:
-    """An integer argument that fits the C type of ``bits`` bits (ctypes
-    would silently wrap a larger one)."""
-    value = operator.index(value)
-    if not -2**(bits - 1) <= value < 2**(bits - 1):
-        raise ValueError(f"{name} = {value} is beyond the range of a {bits}-bit integer")
-    return value
-
-
-def _is_single(array: np.ndarray) -> bool:
-    return array.dtype == np.float32
-
-
-class StatisticsResult:
-    """The result of :func:`statistics`: named fields, and the 15-row array.
-
-    For 1-D data each field is a float (``count`` an int) and each pair of
-    limits a tuple of two floats; for 2-D data each is an array with one
-    value per variable (``count`` of int64) and each pair of limits a tuple
-    of two arrays.  ``numpy.asarray(result)`` gives the 15 rows (15 values,
-    or 15 rows by variables) in the order of the library's statistics:
-    mean, variance, sd, skewness, kurtosis, min, max, range, cv, count,
-    the limits of the mean, the limits of the variance and a row of NaN
-    (the sum of weights, not computed); ``result[i]`` is row i.
-
-    Attributes
-    ----------
-    mean, variance, sd : float or numpy.ndarray
-        The variance and sd with divisor n - 1.
-    skewness, kurtosis : float or numpy.ndarray
-        With divisor n; the kurtosis is the excess kurtosis.
-    min, max, range, cv : float or numpy.ndarray
-        ``cv`` is the coefficient of variation, sd / mean.
-    count : int or numpy.ndarray
-        The values used (rows without NaN).
-    mean_limits, variance_limits : tuple
-        The lower and upper confidence limits, NaN for ``confidence=None``.
-    confidence : float or None
-        The confidence level of the limits as a fraction (0.95 for 95 %),
-        None for no limits.
-    """
-
-    __slots__ = ("_table", "confidence", "mean", "variance", "sd", "skewness", "kurtosis",
-                 "min", "max", "range", "cv", "count", "mean_limits", "variance_limits")
-    _FIELDS = ("mean", "variance", "sd", "skewness", "kurtosis", "min", "max", "range", "cv")
-
-    def __init__(self, table: np.ndarray, confidence: Optional[float]) -> None:
-        self._table = table
-        self.confidence = confidence
-        rows = [float(v) for v in table] if table.ndim == 1 else list(table)
-        for i, name in enumerate(self._FIELDS):
-            setattr(self, name, rows[i])
-        if table.ndim == 1:
-            self.count = int(rows[9])
-        else:
-            self.count = rows[9].astype(np.int64)
-        self.mean_limits = (rows[10], rows[11])
-        self.variance_limits = (rows[12], rows[13])
-
-    def __array__(self, dtype: Optional[Any] = None, copy: Optional[bool] = None) -> np.ndarray:
-        return self._table.astype(dtype if dtype is not None else np.float64, copy=True)
-
-    def __getitem__(self, index: Any) -> Any:
-        return self._table[index]
-
-    def __len__(self) -> int:
-        return 15
-
-    def __repr__(self) -> str:
-        fields = ", ".join(f"{name}={getattr(self, name)!r}"
-                           for name in self._FIELDS + ("count", "mean_limits", "variance_limits"))
-        return f"StatisticsResult({fields}, confidence={self.confidence!r})"
 
 
 def _fraction(confidence: Any) -> float:
     """A confidence level, 0 < confidence < 1; a level in percent is
     refused with the fraction it means."""
-    level = _real(confidence, "confidence")
+    level = real(confidence, "confidence", "statistics")
     if 0.0 < level < 1.0:
         return level
     hint = (f"; for {level:g} % give confidence={level / 100:g}" if 1.0 <= level < 100.0
             else "")
-    raise ValueError(f"confidence = {confidence!r}: the confidence level is a fraction, "
-                     f"0 < confidence < 1 (None for no limits){hint}")
+    raise ArgumentError(f"statistics: confidence must be a fraction, 0 < confidence < 1, or None "
+                        f"for no limits, got {shown(confidence)}{hint}")
 
 
 def statistics(x: ArrayLike, confidence: Optional[float] = 0.95) -> StatisticsResult:
@@ -199,7 +139,7 @@ def statistics(x: ArrayLike, confidence: Optional[float] = 0.95) -> StatisticsRe
     >>> r.mean, r.count
     (3.75, 4)
     """
-    array = _real_array(x, "x")
+    array = _real_array(x, "x", "statistics")
     if array.ndim == 1:
         data = np.ascontiguousarray(array)
         nrow, nvar = array.shape[0], 1
@@ -209,18 +149,31 @@ def statistics(x: ArrayLike, confidence: Optional[float] = 0.95) -> StatisticsRe
         nrow, nvar = array.shape
         table = np.empty((nvar, 15)).T  # column j at 15 * j
     else:
-        raise ValueError(f"x must have one or two dimensions, not shape {array.shape}")
+        raise ArgumentError(f"statistics: x must have one or two dimensions, got an array of "
+                            f"shape {array.shape}")
     level = None if confidence is None else _fraction(confidence)
-    function = _statistics[0] if _is_single(data) else _statistics[1]
-    status = function(nrow, _int(nvar, "the number of variables", 32), data.ctypes.data,
-                      max(nrow, 1), 0.0 if level is None else 100.0 * level, table.ctypes.data)
+    status = _function("statistics", data)(
+        nrow, c_int(nvar, "the number of variables", 32, "statistics"), data.ctypes.data,
+        max(nrow, 1), 0.0 if level is None else 100.0 * level, table.ctypes.data)
     if status:
-        _raise(status)
+        _raise(status, "statistics", lambda: (
+            f"statistics: x must hold at least one row, got {nrow}" if nrow < 1 else
+            f"statistics: x must hold at least one variable, got {nvar}" if nvar < 1 else
+            None))
     _warn()
-    return StatisticsResult(table, level)
+    return StatisticsResult.from_table(table, level)
 
 
-def quantiles(x: ArrayLike, p: ArrayLike) -> Union[float, np.ndarray]:
+@overload
+def quantiles(x: ArrayLike, p: float) -> float: ...
+
+
+@overload
+def quantiles(x: ArrayLike,
+              p: Union[Sequence[float], npt.NDArray[Any]]) -> npt.NDArray[np.float64]: ...
+
+
+def quantiles(x: ArrayLike, p: ArrayLike) -> Union[float, npt.NDArray[np.float64]]:
     """Empirical quantiles: the value at position p (n + 1) of the ordered
     sample, interpolated between neighbours, with the library's rules at
     the ends.
@@ -242,30 +195,45 @@ def quantiles(x: ArrayLike, p: ArrayLike) -> Union[float, np.ndarray]:
     ValueError
         Empty data or no proportions, a proportion outside (0, 1).
     """
-    data = _vector(x, "x")
+    data = _vector(x, "x", "quantiles")
     proportions = np.asarray(p)
     if proportions.dtype.kind not in "biuf":
-        raise TypeError(f"p must hold real numbers, not values of dtype {proportions.dtype}")
+        raise TypeError(f"quantiles: p must hold real numbers, not values of dtype "
+                        f"{proportions.dtype}")
     flat = np.ascontiguousarray(proportions, dtype=np.float64).ravel()
     result = np.empty(flat.size)
-    function = _quantiles[0] if _is_single(data) else _quantiles[1]
-    status = function(data.size, data.ctypes.data, _int(flat.size, "len(p)", 32),
-                      flat.ctypes.data, result.ctypes.data)
+    status = _function("quantiles", data)(
+        data.size, data.ctypes.data, c_int(flat.size, "len(p)", 32, "quantiles"),
+        flat.ctypes.data, result.ctypes.data)
     if status:
-        _raise(status)
+        _raise(status, "quantiles", lambda: proportions_fault("quantiles", data, flat))
     _warn()
     if proportions.ndim == 0:
         return float(result[0])
     return result.reshape(proportions.shape)
 
 
-def histogram(x: ArrayLike, low: float, high: float,
-              classes: int) -> Tuple[np.ndarray, np.ndarray]:
+def proportions_fault(function: str, data: npt.NDArray[Any],
+                      flat: npt.NDArray[np.float64]) -> Optional[str]:
+    """The first line of the error of quantiles the library refused."""
+    if data.size == 0:
+        return _empty(function)()
+    if flat.size == 0:
+        return f"{function}: p must hold at least one proportion, got none"
+    bad = flat[~((flat > 0) & (flat < 1))]
+    if bad.size:
+        return f"{function}: proportions must lie in (0, 1), got {shown(float(bad[0]))}"
+    return None
+
+
+def histogram(x: ArrayLike, low: float, high: float, classes: int) -> HistogramResult:
     """A histogram with an open class at each end.
 
-    Class 1 holds x <= low; ``classes - 2`` classes of equal width between
-    ``low`` and ``high`` follow, each open on the left and closed on the
-    right; the last class holds x > high.
+    The first class holds x <= low; ``classes - 2`` classes of equal width
+    between ``low`` and ``high`` follow, each open on the left and closed on
+    the right; the last class holds x > high.  numpy's ``histogram`` instead
+    closes its bins on the left (the last one on both sides) and leaves out
+    the values outside its range.
 
     Parameters
     ----------
@@ -279,12 +247,12 @@ def histogram(x: ArrayLike, low: float, high: float,
 
     Returns
     -------
-    marks : numpy.ndarray of float64
-        The class midpoints, and half a width below ``low`` and above
-        ``high`` for the open classes (infinite where that is beyond the
-        range of a double).
-    counts : numpy.ndarray of int64
-        The number of values in each class, exact for any length.
+    HistogramResult
+        The named tuple ``(counts, marks, edges)``: the int64 counts of the
+        classes, exact for any length; the float64 class marks (midpoints,
+        and half a width below ``low`` and above ``high`` for the open
+        classes, infinite where that is beyond the range of a double); and
+        the ``classes + 1`` edges, ``-inf``, ``low``, ..., ``high``, ``inf``.
 
     Raises
     ------
@@ -292,38 +260,66 @@ def histogram(x: ArrayLike, low: float, high: float,
         Empty data, fewer than 3 classes, limits that are not finite,
         ``high <= low`` and the other arguments that the library rejects.
     """
-    data = _vector(x, "x")
-    k = _int(classes, "classes", 32)
-    lo, hi = _real(low, "low"), _real(high, "high")
+    data = _vector(x, "x", "histogram")
+    k = c_int(classes, "classes", 32, "histogram")
+    lo, hi = real(low, "low", "histogram"), real(high, "high", "histogram")
     for name, value in (("low", lo), ("high", hi)):
         if math.isinf(value):
-            raise ValueError(f"{name} = {value!r}: the limits of a histogram must be finite")
+            raise ArgumentError(f"histogram: {name} must be finite, got {value!r}")
     counts = np.zeros(max(k, 0), dtype=np.int64)
-    single = _is_single(data)
-    function = _histogram[0] if single else _histogram[1]
-    status = function(data.size, data.ctypes.data, k, lo, hi, counts.ctypes.data)
+    single = data.dtype == np.float32
+    status = _function("histogram", data)(data.size, data.ctypes.data, k, lo, hi,
+                                          counts.ctypes.data)
     if status:
-        _raise(status)
+        _raise(status, "histogram", lambda: histogram_fault("histogram", data, k, lo, hi))
     _warn()
     if single:
         lo, hi = float(np.float32(lo)), float(np.float32(hi))
         width = float(np.float32((hi - lo) / (k - 2)))
     else:
         width = (hi - lo) / (k - 2)
+    steps = np.arange(k - 1, dtype=np.float64)
+    edges = np.empty(k + 1)
+    edges[0], edges[-1] = -math.inf, math.inf
     if math.isinf(width):  # hi - lo overflows: the marks of the halved limits, doubled
         half = (0.5 * hi - 0.5 * lo) / (k - 2)
         with np.errstate(over="ignore"):  # the open classes' marks may be beyond a double
             marks = 2.0 * ((np.arange(k, dtype=np.float64) - 0.5) * half + 0.5 * lo)
             marks[0] = 2.0 * (0.5 * lo - 0.5 * half)
             marks[-1] = 2.0 * (0.5 * hi + 0.5 * half)
-        return marks, counts
-    marks = (np.arange(k, dtype=np.float64) - 0.5) * width + lo
-    marks[0] = lo - 0.5 * width
-    marks[-1] = hi + 0.5 * width
-    return marks, counts
+        edges[1:-1] = 2.0 * (steps * half + 0.5 * lo)
+    else:
+        marks = (np.arange(k, dtype=np.float64) - 0.5) * width + lo
+        marks[0] = lo - 0.5 * width
+        marks[-1] = hi + 0.5 * width
+        edges[1:-1] = steps * width + lo
+    edges[1], edges[-2] = lo, hi
+    return HistogramResult(counts, marks, edges)
 
 
-def sort(x: ArrayLike) -> Tuple[np.ndarray, np.ndarray]:
+def histogram_fault(function: str, data: npt.NDArray[Any], k: int, lo: float,
+                    hi: float) -> Optional[str]:
+    """The first line of the error of a histogram the library refused."""
+    if data.size == 0:
+        return _empty(function)()
+    if k < 3:
+        return f"{function}: classes must be at least 3 (both open classes included), got {k}"
+    if data.dtype == np.float32:
+        lo, hi = ctypes.c_float(lo).value, ctypes.c_float(hi).value
+        for name, value in (("low", lo), ("high", hi)):
+            if math.isinf(value):
+                return (f"{function}: {name} must be finite in single precision, as the "
+                        f"float32 data are, got {value!r}")
+    if math.isnan(lo) or math.isnan(hi):
+        return f"{function}: {'low' if math.isnan(lo) else 'high'} must not be NaN, got nan"
+    if not lo < hi:
+        return f"{function}: low must be less than high, got low={lo!r}, high={hi!r}"
+    if np.isnan(data).any():
+        return f"{function}: x must not contain NaN (a missing value has no class)"
+    return None
+
+
+def sort(x: ArrayLike) -> Tuple[npt.NDArray[Any], npt.NDArray[np.int64]]:
     """Sort by magnitude (absolute value), signs kept.
 
     Parameters
@@ -345,13 +341,13 @@ def sort(x: ArrayLike) -> Tuple[np.ndarray, np.ndarray]:
         Empty data.
     """
     original = _as_array(x)
-    data = _vector(original, "x")
-    values = np.empty(data.size, dtype=data.dtype)
+    data = _vector(original, "x", "sort")
+    values: npt.NDArray[Any] = np.empty(data.size, dtype=data.dtype)
     order = np.empty(data.size, dtype=np.int64)
-    function = _sort[0] if _is_single(data) else _sort[1]
-    status = function(data.size, data.ctypes.data, values.ctypes.data, order.ctypes.data)
+    status = _function("sort", data)(data.size, data.ctypes.data, values.ctypes.data,
+                                     order.ctypes.data)
     if status:
-        _raise(status)
+        _raise(status, "sort", _empty("sort") if data.size == 0 else None)
     _warn()
     if original.dtype != data.dtype:
         values = original[order]
@@ -376,18 +372,17 @@ def spearman(x: ArrayLike, y: ArrayLike) -> float:
     ValueError
         Samples of different lengths.
     """
-    first, second = _vector(x, "x"), _vector(y, "y")
+    first, second = _vector(x, "x", "spearman"), _vector(y, "y", "spearman")
     if first.size != second.size:
-        raise ValueError(f"x and y must have the same length, not {first.size} and {second.size}")
-    if _is_single(first) and _is_single(second):
-        function = _spearman[0]
-    else:
-        function = _spearman[1]
+        raise ArgumentError(f"spearman: x and y must have the same length, got {first.size} "
+                            f"and {second.size}")
+    if first.dtype != second.dtype:
         first, second = first.astype(np.float64, copy=False), second.astype(np.float64, copy=False)
     rho = ctypes.c_double()
-    status = function(first.size, first.ctypes.data, second.ctypes.data, ctypes.addressof(rho))
+    status = _function("spearman", first)(first.size, first.ctypes.data, second.ctypes.data,
+                                          ctypes.addressof(rho))
     if status:
-        _raise(status)
+        _raise(status, "spearman")
     _warn()
     return rho.value
 
@@ -416,12 +411,14 @@ def convergence(x: ArrayLike, left_out: int) -> float:
     ValueError
         ``left_out`` outside the range that the library accepts.
     """
-    data = _vector(x, "x")
-    m = _int(left_out, "left_out", 64)
+    data = _vector(x, "x", "convergence")
+    m = c_int(left_out, "left_out", 64, "convergence")
     result = ctypes.c_double()
-    function = _convergence[0] if _is_single(data) else _convergence[1]
-    status = function(m, data.size, data.ctypes.data, ctypes.addressof(result))
+    status = _function("convergence", data)(m, data.size, data.ctypes.data,
+                                            ctypes.addressof(result))
     if status:
-        _raise(status)
+        _raise(status, "convergence", lambda: (
+            _empty("convergence")() if data.size == 0 else
+            f"convergence: left_out must lie in 0..{data.size - 1}, len(x) - 1, got {shown(m)}"))
     _warn()
     return result.value

@@ -12,11 +12,15 @@
 // with -0 before +0, so the order statistics are the same on every build
 // whatever the method.  A large sample is searched by radix selection: one
 // pass counts the keys by their leading 16 bits, a second copies out only
-// the keys of the few buckets that hold the ranks wanted, and Hoare's
-// selection (std::nth_element) finishes within them; the sample itself is
-// never copied.  A small sample, one whose wanted buckets hold much of it,
-// or many proportions, are served from a copy of all keys, by selection of
-// just the positions read or (many proportions) a sort.
+// the keys of the buckets that hold the ranks wanted, a large bucket that
+// holds several of them is ordered by its next 16 bits (a counting sort),
+// and Hoare's selection (std::nth_element) finishes within the smallest
+// such part; the sample itself is never copied.  A small sample, one whose
+// wanted buckets hold much of it for a few proportions, or more than 128
+// proportions, are served from a copy of all keys, by selection of just the
+// positions read or (more proportions) a sort: for a large sample the
+// least-significant-digit radix sort, linear in its length, else introsort
+// (std::sort).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -26,6 +30,7 @@
 
 #include "math/double_bits.h"
 #include "modern/entry.h"
+#include "modern/radix_sort.h"
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "stats/quantiles.h"
@@ -36,13 +41,20 @@ namespace {
 
 constexpr double kEps = 0x1p-52;
 // At most this many proportions are served by selection; more by a sort.
-constexpr std::int32_t kMostSelected = 32;
+constexpr std::int32_t kMostSelected = 128;
 constexpr std::int32_t kMostPositions = 2 * kMostSelected;
 // Radix selection: the buckets of the first pass, and the smallest sample
 // it serves.
 constexpr int kBucketBits = 16;
 constexpr std::int32_t kBuckets = std::int32_t{1} << kBucketBits;
 constexpr std::int64_t kLeastForRadix = std::int64_t{1} << 18;
+// A second counting pass orders a bucket by its next digit where the bucket
+// holds at least this many keys and this many of the positions.
+constexpr std::int64_t kLeastRefinedBucket = std::int64_t{1} << 14;
+constexpr std::int32_t kLeastRefined = 4;
+// Positions this few in buckets holding more than half the keys are
+// selected from a copy of all keys instead.
+constexpr std::int32_t kMostCopied = 8;
 
 // Unsigned keys in the order of the values, -0 before +0.
 template <class T>
@@ -116,10 +128,44 @@ void select_positions(Key* w, std::int64_t lo, std::int64_t hi, const std::int64
   }
 }
 
+// The keys of one bucket of the first pass, w[0..size), which agree in
+// their leading kBucketBits bits, ordered by the next kBucketBits bits (a
+// counting sort) into `to`, which it returns; c[d] is then the end of digit
+// d's keys in `to` (and so where digit d + 1 begins).
+template <class Key>
+Key* scatter_by_digit(const Key* w, std::int64_t size, Key* to, std::uint32_t* c) {
+  constexpr int kShift = 8 * sizeof(Key) - 2 * kBucketBits;
+  std::memset(c, 0, sizeof(std::uint32_t) * kBuckets);
+  for (std::int64_t i = 0; i < size; ++i) ++c[(w[i] >> kShift) & (kBuckets - 1)];
+  std::uint32_t start = 0;
+  for (std::int32_t d = 0; d < kBuckets; ++d) {
+    const std::uint32_t here = c[d];
+    c[d] = start;
+    start += here;
+  }
+  for (std::int64_t i = 0; i < size; ++i) to[c[(w[i] >> kShift) & (kBuckets - 1)]++] = w[i];
+  return to;
+}
+
+// Selection of the ascending positions pos[0..count) of keys ordered by
+// their digit, c[d] the end of digit d: within the digit of each.
+template <class Key>
+void select_within_digits(Key* w, const std::uint32_t* c, const std::int64_t* pos, std::int32_t count) {
+  std::int32_t d = 0;
+  for (std::int32_t i = 0; i < count;) {
+    while (c[d] <= pos[i]) ++d;
+    const std::int64_t lo = d == 0 ? 0 : c[d - 1], hi = c[d];
+    std::int32_t j = i;
+    while (j < count && pos[j] < hi) ++j;
+    select_positions(w, lo, hi, pos, i, j);
+    i = j;
+  }
+}
+
 // The keys at the ascending, distinct positions pos[0..count) of the m keys
 // of the non-NaN x, by radix selection, into out.  `done` is false when the
-// buckets holding them hold more than half the keys: a copy of all is then
-// the cheaper way.
+// positions are few and the buckets holding them hold more than half the
+// keys: a copy of all is then the cheaper way.
 template <class T>
 std::int32_t radix_select(const Reduction& r, std::int64_t n, const T* x, std::int64_t m, const std::int64_t* pos,
                           std::int32_t count, KeyOf<T>* out, bool& done) {
@@ -127,7 +173,7 @@ std::int32_t radix_select(const Reduction& r, std::int64_t n, const T* x, std::i
   constexpr int kShift = 8 * sizeof(Key) - kBucketBits;
   done = true;
   platform::WorkArray<std::uint32_t> counts(kBuckets);
-  platform::WorkArray<std::uint8_t> slot_of(kBuckets);
+  platform::WorkArray<std::uint16_t> slot_of(kBuckets);
   if (!counts.obtained() || !slot_of.obtained()) return r.refused_storage("n", n);
   std::uint32_t* c = counts.data();
   std::memset(c, 0, sizeof(std::uint32_t) * kBuckets);
@@ -154,34 +200,46 @@ std::int32_t radix_select(const Reduction& r, std::int64_t n, const T* x, std::i
     }
     bucket_of[i] = used - 1;
   }
-  if (2 * collected > m) {
+  if (2 * collected > m && count <= kMostCopied) {
     done = false;
     return VRAX_OK;
   }
 
   platform::WorkArray<Key> keys(static_cast<std::int32_t>(collected));
   if (!keys.obtained()) return r.refused_storage("n", n);
-  std::uint8_t* slot = slot_of.data();
-  std::memset(slot, 0, kBuckets);
+  std::uint16_t* slot = slot_of.data();
+  std::memset(slot, 0, sizeof(std::uint16_t) * kBuckets);
   std::int64_t fill[kMostPositions];
   for (std::int32_t u = 0; u < used; ++u) {
-    slot[buckets[u].index] = static_cast<std::uint8_t>(u + 1);
+    slot[buckets[u].index] = static_cast<std::uint16_t>(u + 1);
     fill[u] = buckets[u].offset;
   }
   Key* k = keys.data();
   for (std::int64_t i = 0; i < n; ++i) {
     if (x[i] != x[i]) continue;
     const Key key = key_of(x[i]);
-    if (const std::uint8_t s = slot[key >> kShift]) k[fill[s - 1]++] = key;
+    if (const std::uint16_t s = slot[key >> kShift]) k[fill[s - 1]++] = key;
   }
-  // Within each bucket, the positions it holds, by selection.
+  // Within each bucket, the positions it holds: by a second counting pass
+  // on the next digit where the bucket is large and holds several, then by
+  // selection.
+  std::int64_t largest = 0;
+  for (std::int32_t u = 0; u < used; ++u) largest = std::max(largest, buckets[u].size);
+  const bool refining = count >= kLeastRefined && largest >= kLeastRefinedBucket;
+  platform::WorkArray<Key> scratch(refining ? static_cast<std::int32_t>(largest) : 0);
+  if (!scratch.obtained()) return r.refused_storage("n", n);
   for (std::int32_t i = 0; i < count;) {
     const Bucket& bucket = buckets[bucket_of[i]];
     std::int64_t local[kMostPositions];
     std::int32_t j = i;
     for (; j < count && bucket_of[j] == bucket_of[i]; ++j) local[j - i] = pos[j] - bucket.first_rank;
     Key* w = k + bucket.offset;
-    select_positions(w, 0, bucket.size, local, 0, j - i);
+    if (refining && j - i >= kLeastRefined && bucket.size >= kLeastRefinedBucket) {
+      w = scatter_by_digit(w, bucket.size, scratch.data(), c);
+      select_within_digits(w, c, local, j - i);
+    } else {
+      select_positions(w, 0, bucket.size, local, 0, j - i);
+    }
     for (std::int32_t t = i; t < j; ++t) out[t] = w[local[t - i]];
     i = j;
   }
@@ -189,19 +247,26 @@ std::int32_t radix_select(const Reduction& r, std::int64_t n, const T* x, std::i
 }
 
 // The same from `all`, room for the m keys of the non-NaN x: selection of
-// the positions, or (count 0, many proportions) a sort of all.
+// the positions, or (count 0, many proportions) a sort of all, whose keys
+// are then at the address returned (`all`, or `scratch` after a radix sort
+// with an odd number of passes).  `scratch` and `counts` are null unless
+// the sample is large enough for the radix sort.
 template <class T>
-void copy_select(std::int64_t n, const T* x, KeyOf<T>* all, std::int64_t m, const std::int64_t* pos,
-                 std::int32_t count, KeyOf<T>* out) {
+const KeyOf<T>* copy_select(std::int64_t n, const T* x, KeyOf<T>* all, KeyOf<T>* scratch, std::uint32_t* counts,
+                            std::int64_t m, const std::int64_t* pos, std::int32_t count, KeyOf<T>* out) {
   std::int64_t next = 0;
   for (std::int64_t i = 0; i < n; ++i)
     if (x[i] == x[i]) all[next++] = key_of(x[i]);
   if (count == 0) {
+    if (scratch != nullptr)
+      return radix_sort(all, scratch, static_cast<std::size_t>(m), 8 * sizeof(KeyOf<T>), counts,
+                        [](KeyOf<T> key) { return static_cast<std::uint64_t>(key); });
     std::sort(all, all + m);
-    return;
+    return all;
   }
   select_positions(all, 0, m, pos, 0, count);
   for (std::int32_t i = 0; i < count; ++i) out[i] = all[pos[i]];
+  return all;
 }
 
 template <class T>
@@ -253,11 +318,17 @@ std::int32_t empirical_quantiles(const Reduction& r, std::int64_t n, const T* x,
   if (!sort_all && m >= kLeastForRadix)
     if (const std::int32_t status = radix_select(r, n, x, m, pos, count, found, by_radix)) return status;
   platform::WorkArray<Key> all(by_radix ? 0 : static_cast<std::int32_t>(m));
-  if (!all.obtained()) return r.refused_storage("n", n);
-  if (!by_radix) copy_select(n, x, all.data(), m, pos, sort_all ? 0 : count, found);
+  const bool radix_sorted = sort_all && m >= kLeastForRadix;
+  platform::WorkArray<Key> scratch(radix_sorted ? static_cast<std::int32_t>(m) : 0);
+  platform::WorkArray<std::uint32_t> counts(
+      radix_sorted ? static_cast<std::int32_t>(radix_counts_size(8 * sizeof(Key))) : 0);
+  if (!all.obtained() || !scratch.obtained() || !counts.obtained()) return r.refused_storage("n", n);
+  const Key* sorted = nullptr;
+  if (!by_radix)
+    sorted = copy_select(n, x, all.data(), scratch.data(), counts.data(), m, pos, sort_all ? 0 : count, found);
   // S(k), 1-based.
   auto order_statistic = [&](std::int64_t k) {
-    if (sort_all) return static_cast<double>(value_of<T>(all.data()[k - 1]));
+    if (sort_all) return static_cast<double>(value_of<T>(sorted[k - 1]));
     const std::int32_t i = static_cast<std::int32_t>(std::lower_bound(pos, pos + count, k - 1) - pos);
     return static_cast<double>(value_of<T>(found[i]));
   };

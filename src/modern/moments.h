@@ -1,17 +1,26 @@
-// The sums behind the statistics of one variable, accurate when the mean is
-// large against the spread: a compensated two-pass method.
+// The sums behind the statistics of one variable: the mean correctly
+// rounded, and the central moments from it by a compensated pass.
 //
-// Pass 1 adds the values with 2Sum (the rounding error of every
-// addition is kept and added in at the end), counts them and finds their
-// extremes.  Pass 2 adds the first to fourth powers of the deviations
-// d = x s - m s from the pass-1 mean m in the same way, where s is the power
-// of two that brings the largest |x| into [1/2, 1), so that no power
-// overflows or underflows.  The sum of the deviations corrects the moments
-// for the rounding of m (the corrected two-pass algorithm of Chan, Golub and
-// LeVeque, carried to the third and fourth powers): with delta = S1/n,
+// Pass 1 adds the values exactly (math/exact_sum.h), counts them and finds
+// their extremes; the mean is the exact sum divided by the count, correctly
+// rounded, whatever the order of the values and however they cancel.
+// Pass 2 adds the second to fourth powers of the deviations d = x s - c from
+// c, the mean in the units of s (the power of two that brings the largest
+// |x| into [1/2, 1), so that no power overflows or underflows), with 2Sum
+// (the rounding error of every addition is kept and added in at the end).
+// The gap delta between c and the exact mean in those units is known from
+// the exact sum: n delta = (sum - n c/s) s, formed exactly and rounded once.
+// It corrects the moments for the rounding of c (the corrected two-pass
+// algorithm of Chan, Golub and LeVeque, carried to the third and fourth
+// powers, with the sum of the deviations taken exactly):
 //   M2 = S2 - n delta^2,  M3 = S3 - 3 delta S2 + 2 n delta^3,
-//   M4 = S4 - 4 delta S3 + 6 delta^2 S2 - 3 n delta^4,
-// and the mean is m + delta.
+//   M4 = S4 - 4 delta S3 + 6 delta^2 S2 - 3 n delta^4.
+// No double lies nearer the exact mean than c, so every |d| is at least
+// |delta| and n delta^2 is at most M2: the correction never cancels more
+// than half of S2.
+//
+// Infinite values take the IEEE results: an infinite mean (NaN with both
+// signs) and NaN moments, as inf - inf gives.
 //
 // Element i goes to lane i mod 4 (two vectors of two doubles, math/lanes.h),
 // and the lanes are combined in order at the end: the order of every
@@ -26,12 +35,14 @@
 
 #include "math/double_bits.h"
 #include "math/exact_arithmetic.h"
+#include "math/exact_sum.h"
 #include "math/lanes.h"
 
 namespace vrax::modern::moments {
 
 // The values of one variable: x[i] for the rows i in [0, n) that `skip`
-// does not mark (every row without it).  A NaN value is never used.
+// does not mark (every row without it), n below 2^32.  A NaN value is never
+// used.
 template <class T>
 struct Column {
   const T* x;
@@ -46,7 +57,8 @@ struct Moments {
   double mean = 0.0, min = 0.0, max = 0.0;
   double m2 = 0.0, m3 = 0.0, m4 = 0.0;
   int e = 0;
-  bool constant() const { return min == max; }
+  // All the values used are equal and finite.
+  bool constant() const { return min == max && std::isfinite(min); }
 };
 
 namespace detail {
@@ -77,12 +89,13 @@ inline Block load(const T* x, const std::uint8_t* skip, std::int64_t i) {
   return k;
 }
 
-// Calls body(block) for the elements in groups of four; the last group is
-// padded with NaN values, which are not used.
+// Calls body(block, x, skip) for the elements in groups of four, x and skip
+// pointing at the group's four values and marks (skip nullptr when no row is
+// marked); the last group is padded with NaN values, which are not used.
 template <bool Masked, class T, class Body>
 void blocks(const Column<T>& c, Body& body) {
   std::int64_t i = 0;
-  for (; i + 4 <= c.n; i += 4) body(load<Masked>(c.x, c.skip, i));
+  for (; i + 4 <= c.n; i += 4) body(load<Masked>(c.x, c.skip, i), c.x + i, Masked ? c.skip + i : nullptr);
   if (i == c.n) return;
   T x[4];
   std::uint8_t skip[4];
@@ -91,7 +104,7 @@ void blocks(const Column<T>& c, Body& body) {
     x[k] = inside ? c.x[i + k] : std::numeric_limits<T>::quiet_NaN();
     skip[k] = inside && Masked ? c.skip[i + k] : 0;
   }
-  body(load<Masked>(x, skip, 0));
+  body(load<Masked>(x, skip, 0), x, Masked ? skip : nullptr);
 }
 
 template <class T, class Body>
@@ -127,22 +140,19 @@ inline math::DoubleDouble total(const LaneSum& a, const LaneSum& b) {
 }
 
 struct FirstPass {
-  math::DoubleDouble sum;
   double min, max;  // +inf and -inf when no value is used
   std::int64_t count;
 };
 
-// The sum of x scale, the extremes of x and the count.
+// The extremes of x and the count; `sum` takes every value used exactly (and
+// notes the NaN values, which are not used).
 template <class T>
-FirstPass first_pass(const Column<T>& c, double scale) {
+FirstPass first_pass(const Column<T>& c, math::ExactSum& sum) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  LaneSum sa, sb;
   Vec lo_a = {kInf, kInf}, lo_b = lo_a, hi_a = {-kInf, -kInf}, hi_b = hi_a;
   Mask count_a = {0, 0}, count_b = {0, 0};
-  const Vec s = {scale, scale};
-  for_blocks(c, [&](const Block& k) {
-    sa.add(kept<2>(k.a * s, k.use_a));
-    sb.add(kept<2>(k.b * s, k.use_b));
+  for_blocks(c, [&](const Block& k, const T* x, const std::uint8_t* skip) {
+    sum.add<4>(x, skip);
     lo_a = chosen<2>((k.a < lo_a) & k.use_a, k.a, lo_a);
     lo_b = chosen<2>((k.b < lo_b) & k.use_b, k.b, lo_b);
     hi_a = chosen<2>((k.a > hi_a) & k.use_a, k.a, hi_a);
@@ -150,35 +160,59 @@ FirstPass first_pass(const Column<T>& c, double scale) {
     count_a -= k.use_a;
     count_b -= k.use_b;
   });
-  FirstPass p{total(sa, sb), kInf, -kInf, count_a[0] + count_a[1] + count_b[0] + count_b[1]};
+  FirstPass p{kInf, -kInf, count_a[0] + count_a[1] + count_b[0] + count_b[1]};
   for (double v : {lo_a[0], lo_a[1], lo_b[0], lo_b[1]}) p.min = v < p.min ? v : p.min;
   for (double v : {hi_a[0], hi_a[1], hi_b[0], hi_b[1]}) p.max = v > p.max ? v : p.max;
   return p;
 }
 
 struct SecondPass {
-  double s1, s2, s3, s4;
+  double s2, s3, s4;
+  double cubes;  // the sum of |d|^3, not compensated
 };
 
-// The sums of d, d^2, d^3, d^4 for d = x scale - shift.
+// The sums of d^2, d^3, d^4 and |d|^3 for d = x scale - shift.
 template <class T>
 SecondPass second_pass(const Column<T>& c, double scale, double shift) {
-  LaneSum s1a, s1b, s2a, s2b, s3a, s3b, s4a, s4b;
+  LaneSum s2a, s2b, s3a, s3b, s4a, s4b;
+  Vec ca = {0.0, 0.0}, cb = ca;
   const Vec s = {scale, scale}, m = {shift, shift};
-  for_blocks(c, [&](const Block& k) {
+  for_blocks(c, [&](const Block& k, const T*, const std::uint8_t*) {
     const Vec da = kept<2>(k.a * s - m, k.use_a), db = kept<2>(k.b * s - m, k.use_b);
-    const Vec da2 = da * da, db2 = db * db;
-    s1a.add(da);
-    s1b.add(db);
+    const Vec da2 = da * da, db2 = db * db, da3 = da2 * da, db3 = db2 * db;
     s2a.add(da2);
     s2b.add(db2);
-    s3a.add(da2 * da);
-    s3b.add(db2 * db);
+    s3a.add(da3);
+    s3b.add(db3);
     s4a.add(da2 * da2);
     s4b.add(db2 * db2);
+    ca += math::lanes::magnitude<2>(da3);
+    cb += math::lanes::magnitude<2>(db3);
   });
-  return {total(s1a, s1b).value(), total(s2a, s2b).value(), total(s3a, s3b).value(),
-          total(s4a, s4b).value()};
+  return {total(s2a, s2b).value(), total(s3a, s3b).value(), total(s4a, s4b).value(),
+          (ca[0] + ca[1]) + (cb[0] + cb[1])};
+}
+
+// The sum of d^3 for d = x scale - shift, each deviation formed exactly
+// (2Sum) and its cube as a double-double (Dekker's products), the cubes
+// added with 2Sum: for values far out on both sides of the mean, whose
+// cubes cancel, so that the rounding of a deviation or of its cube would
+// leave an error of the size of the skewness.
+template <class T>
+double exact_cubes(const Column<T>& c, double scale, double shift) {
+  math::DoubleDouble sum;
+  for (std::int64_t i = 0; i < c.n; ++i) {
+    const double x = static_cast<double>(c.x[i]);
+    if (x != x || (c.skip != nullptr && c.skip[i] != 0)) continue;
+    const math::DoubleDouble d = math::two_sum(x * scale, -shift);
+    // d^3 = hi^3 + 3 hi^2 lo, less 3 hi lo^2 + lo^3 (below 2^-104 of it).
+    const math::DoubleDouble square = math::two_product(d.hi, d.hi), cube = math::two_product(square.hi, d.hi);
+    const double rest = cube.lo + square.lo * d.hi + 3.0 * square.hi * d.lo;
+    const math::DoubleDouble t = math::two_sum(sum.hi, cube.hi);
+    sum.hi = t.hi;
+    sum.lo += t.lo + rest;
+  }
+  return sum.value();
 }
 
 // The first value used that equals v (its sign, when v is a zero).
@@ -196,35 +230,51 @@ double first_equal(const Column<T>& c, double v) {
 // of a zero); constant values give the mean exactly and zero moments.
 template <class T>
 Moments of(const Column<T>& c) {
+  constexpr double kInf = std::numeric_limits<double>::infinity(), kNaN = std::numeric_limits<double>::quiet_NaN();
   Moments r;
-  const detail::FirstPass p = detail::first_pass(c, 1.0);
+  math::ExactSum sum;
+  const detail::FirstPass p = detail::first_pass(c, sum);
   r.n = p.count;
   if (r.n == 0) {
-    r.mean = r.min = r.max = std::numeric_limits<double>::quiet_NaN();
+    r.mean = r.min = r.max = kNaN;
     return r;
   }
   r.min = p.min == 0.0 ? detail::first_equal(c, 0.0) : p.min;
   r.max = p.max == 0.0 ? detail::first_equal(c, 0.0) : p.max;
+  if (r.min == -kInf || r.max == kInf) {
+    r.mean = r.min == -kInf && r.max == kInf ? kNaN : r.max == kInf ? kInf : -kInf;
+    r.m2 = r.m3 = r.m4 = kNaN;
+    return r;
+  }
   if (r.constant()) {
     r.mean = r.min;
     return r;
   }
-  const double largest = std::max(std::fabs(r.min), std::fabs(r.max));
-  if (std::isfinite(largest)) {
-    std::frexp(largest, &r.e);
-    r.e = std::clamp(r.e, -1000, 1000);
-  }
+  const auto count = static_cast<std::uint32_t>(r.n);
+  r.mean = sum.quotient_of_finite(count);
+  std::frexp(std::max(std::fabs(r.min), std::fabs(r.max)), &r.e);
+  r.e = std::clamp(r.e, -1000, 1000);
   const double scale = std::ldexp(1.0, -r.e), n = math::double_of_int64(r.n);
-  // A sum beyond the double range is formed again in the units of 2^e.
-  const double sum = std::isfinite(p.sum.hi) || !std::isfinite(largest)
-                         ? std::ldexp(p.sum.value(), -r.e)
-                         : detail::first_pass(c, scale).sum.value();
-  const double shift = sum / n;
+  // The mean in the units of 2^e (rounded only where it falls below the
+  // normal range there), and its gap to the exact mean.  shift 2^e is exact.
+  const double shift = r.mean * scale;
+  math::ExactSum gap = sum;
+  gap.subtract_multiple(count, std::ldexp(shift, r.e));
+  const double delta = gap.quotient_of_finite(count, -r.e), delta2 = delta * delta;
   const detail::SecondPass q = detail::second_pass(c, scale, shift);
-  const double delta = q.s1 / n, delta2 = delta * delta;
-  r.mean = std::ldexp(shift + delta, r.e);
   r.m2 = q.s2 - n * delta2;
   r.m3 = q.s3 - 3.0 * delta * q.s2 + 2.0 * n * delta2 * delta;
+  // The rounding of the deviations and of their cubes leaves at most
+  // 6u |d|^3 (u = 2^-53) each in S3.  Within a few standard deviations of
+  // the mean these errors are a random walk, far below that bound; values
+  // further out can leave theirs whole.  Where such values are there (or
+  // the values are few, and the pass is cheap) and the bound reaches a
+  // tenth of the skewness's accuracy (1e-12 relative or 1e-15 absolute,
+  // against n sn^3 = M2 sn), S3 is formed again from exact deviations.
+  const double sd = std::sqrt(r.m2 / n), farthest = std::max(r.max * scale - shift, shift - r.min * scale);
+  if ((farthest > 8.0 * sd || r.n <= 256) &&
+      8.0 * 0x1p-53 * q.cubes > std::max(1e-13 * std::fabs(r.m3), 1e-16 * r.m2 * sd))
+    r.m3 = detail::exact_cubes(c, scale, shift) - 3.0 * delta * q.s2 + 2.0 * n * delta2 * delta;
   r.m4 = q.s4 - 4.0 * delta * q.s3 + 6.0 * delta2 * q.s2 - 3.0 * n * delta2 * delta2;
   return r;
 }

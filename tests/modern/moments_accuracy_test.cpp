@@ -3,7 +3,8 @@
 // written by tools/gen_moment_reference.py) on sets where a one-pass or
 // plain two-pass method loses digits: a mean 10^5 against a standard
 // deviation of 2 at n = 10^6, a constant plus noise of a few ulps, a skewed
-// shape, and samples whose skewness or excess kurtosis is near zero.  Each
+// shape, samples whose skewness or excess kurtosis is near zero, and one
+// with two values far out on both sides.  Each
 // must be within its bound; the test prints the errors it sees.
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ double bound(int i, const double exact[4]) {
 
 TEST(MomentsAccuracy, WithinTheirBoundsOfTheExactValues) {
   const std::vector<ReferenceSet> sets = read_sets();
-  ASSERT_EQ(sets.size(), 8u);
+  ASSERT_EQ(sets.size(), 9u);
   const char* kNames[4] = {"mean", "variance", "skewness", "kurtosis"};
   double worst_relative[4] = {}, worst_absolute[4] = {};
   for (const ReferenceSet& s : sets) {
@@ -95,7 +96,11 @@ TEST(MomentsAccuracy, WithinTheirBoundsOfTheExactValues) {
       std::vector<double> x(z.size());
       for (std::size_t i = 0; i < z.size(); ++i) {
         const double d = z[i];
-        x[i] = s.center + s.scale * (s.shape == "normal" ? d : d * d);
+        x[i] = s.center + s.scale * (s.shape == "square" ? d * d : d);
+      }
+      if (s.shape == "outliers") {
+        x[0] = s.center + s.scale * 1e6;
+        x[1] = s.center - s.scale * 1e6;
       }
       checksum = fnv1a(x.data(), x.size() * sizeof(double));
       ASSERT_EQ(vrax_statistics_f64(s.n, 1, x.data(), s.n, 95.0, stat), VRAX_OK);

@@ -100,9 +100,10 @@ TEST_F(QuantilesTest, EveryMethodGivesTheSameOrderStatistics) {
   std::uniform_real_distribution<double> u(-5.0, 15.0);
   std::uniform_int_distribution<int> digit(0, 9), sign(0, 1);
   const std::vector<double> few = {0.1, 0.25, 0.5, 0.75, 0.9, 1e-7, 0.9999999};
-  std::vector<double> many;  // more than selection serves
+  std::vector<double> many, more;  // many for selection (a second pass in large buckets), more for a sort
   for (int i = 1; i <= 40; ++i) many.push_back(i / 41.0);
-  const std::vector<double>* proportions[2] = {&few, &many};
+  for (int i = 1; i <= 150; ++i) more.push_back(i / 151.0);
+  const std::vector<double>* proportions[3] = {&few, &many, &more};
   auto sample = [&](std::size_t n, int kind) {
     std::vector<float> x(n);
     for (std::size_t i = 0; i < n; ++i) {

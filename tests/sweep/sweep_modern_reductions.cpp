@@ -169,6 +169,14 @@ std::string statistics_sound(const std::vector<T>& x, std::int64_t nrow, std::in
     if (s[5] != lo || s[6] != hi) return v + "the extremes are not those of the values";
     if (!same(s[7], hi - lo)) return v + "the range is not the maximum less the minimum";
     if (std::isfinite(s[0]) && !(lo <= s[0] && s[0] <= hi)) return v + "the mean lies outside the values";
+    if (std::isinf(lo) || std::isinf(hi)) {
+      // IEEE: the infinity (NaN for both), and inf - inf in every moment.
+      if (!same(s[0], hi == kInf ? (lo == -kInf ? std::nan("") : kInf) : -kInf))
+        return v + "the mean of infinite values is not IEEE's";
+      for (int r = 1; r < 5; ++r)
+        if (!std::isnan(s[r])) return v + "moments of infinite values other than NaN";
+      continue;
+    }
     if (c == 1) {
       for (int r = 1; r < 5; ++r)
         if (!std::isnan(s[r])) return v + "moments of one value";

@@ -152,8 +152,9 @@ VRAX_API int32_t VRAX_CALL vrax_convergence_f64(int64_t m, int64_t n, const doub
    Double precision unless marked _f32.  Every sampler has the form
    vrax_gen_NAME(g, n, parameters, out): 0 <= n <= 2^62 (else VRAX_ECOUNT),
    a fill of n values advances g->position by exactly n, and one that would
-   pass 2^64 - 1 is VRAX_ECOUNT; on any error nothing is written and g is
-   unchanged. */
+   pass 2^64 - 1 is VRAX_ECOUNT; on any error g is unchanged and nothing is
+   written, except for VRAX_EFAIL from a value that would need 2^24 blocks
+   of draws (odds below 2^-(2^24)), where the values before it are. */
 typedef struct vrax_gen {
   uint64_t seed;     /* the key: k0 = low 32 bits, k1 = high 32 bits */
   uint32_t stream;   /* one of 2^32 substreams of a seed */
@@ -220,6 +221,52 @@ VRAX_API int32_t VRAX_CALL vrax_gen_choice(vrax_gen *g, int64_t n, int64_t k,
                                            const double *weights, int64_t *out);
 /* A uniformly random permutation of 0 .. n - 1; one result of n positions. */
 VRAX_API int32_t VRAX_CALL vrax_gen_permutation(vrax_gen *g, int64_t n, int64_t *out);
+
+/* A Latin hypercube design of n rows and d columns, column j at out[j n]
+   (the layout of the risk toolkit with ldx = n): in each column floor(n u)
+   is a permutation of 0 .. n - 1 and u is uniform within its stratum.  One
+   result of n positions (docs/reference.md, "Risk toolkit"); consecutive
+   calls give independent replicates.  0 <= n <= 2147483647 (else
+   VRAX_ECOUNT), 1 <= d <= 65536. */
+VRAX_API int32_t VRAX_CALL vrax_gen_lhs(vrax_gen *g, int64_t n, int32_t d, double *out);
+/* The spread of an estimate over r replicates (r consecutive designs of n
+   rows, the model's outputs of replicate k at y[k n]): for statistic s = 0,
+   the mean, and s = 1 .. nprop, the quantile p[s - 1] (position p (n + 1)
+   of the ordered replicate), result[5 s .. 5 s + 4] = the mean over the
+   replicates, their standard deviation, the standard error, and the lower
+   and upper limits for confidence percent by Student's t with r - 1
+   degrees of freedom (NaN for confidence <= 0 or >= 100; spread and
+   limits NaN for r = 1).  1 <= r, n <= 2147483647, r n <= 2^40,
+   0 <= nprop <= 10^6, 0 <= p <= 1, y finite. */
+VRAX_API int32_t VRAX_CALL vrax_lhs_replicates(int64_t r, int64_t n, const double *y, int32_t nprop,
+                                               const double *p, double confidence, double *result);
+
+/* ---- The risk toolkit -------------------------------------------------
+   Double precision; matrices d x d with element (i, j) at c[i + j d];
+   samples n x d with column j at x[j ldx], ldx >= n where d > 1, all
+   values finite (else VRAX_EARG).  A correlation matrix is symmetric with
+   a unit diagonal and entries in [-1, 1], none NaN (else VRAX_EARG). */
+
+/* The nearest correlation matrix to c in the Frobenius norm (Higham's
+   alternating projections); 1 <= d <= 100.  A positive semidefinite c comes
+   back unchanged with *change = 0; otherwise *change = ||c - out||_F and a
+   warning gives it. */
+VRAX_API int32_t VRAX_CALL vrax_nearest_correlation(int32_t d, const double *c, double *out,
+                                                    double *change);
+/* Reorders each column of x in place, its values unchanged, so that the
+   sample's Spearman matrix approaches target (Iman and Conover);
+   0 <= n <= 2147483647, 1 <= d <= 100.  A target whose Pearson form is not
+   semidefinite is repaired, with a warning.  No random draws. */
+VRAX_API int32_t VRAX_CALL vrax_rank_correlate(int64_t n, int32_t d, double *x, int64_t ldx,
+                                               const double *target);
+/* Per input j, table[4 j .. 4 j + 3]: Spearman's rho with y, the
+   standardised rank regression coefficient, the partial rank correlation
+   coefficient, the contribution to variance; table[4 d]: the R^2 of the
+   rank regression.  Midranks for ties; 0 <= n <= 2147483647,
+   1 <= d <= 1000; the regression measures are NaN where n <= d + 1 or the
+   ranks are collinear. */
+VRAX_API int32_t VRAX_CALL vrax_sensitivity(int64_t n, int32_t d, const double *x, int64_t ldx,
+                                            const double *y, double *table);
 
 #ifdef __cplusplus
 }

@@ -48,9 +48,10 @@ class Statistics(unittest.TestCase):
                 t = sps.t.ppf(0.975, n - 1) * exact.std(ddof=1) / np.sqrt(n)
                 np.testing.assert_allclose(r.mean_limits, (exact.mean() - t, exact.mean() + t),
                                            rtol=1e-6)
+                # The double chi-square quantiles: as close as the variance itself.
                 chi = sps.chi2.ppf([0.975, 0.025], n - 1)
                 np.testing.assert_allclose(r.variance_limits, (n - 1) * exact.var(ddof=1) / chi,
-                                           rtol=1e-5)
+                                           rtol=1e-10)
 
     def test_fields_and_the_fifteen_rows(self):
         x = RNG.normal(size=(500, 3)) * [1, 10, 100]

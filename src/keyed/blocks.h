@@ -42,6 +42,7 @@ enum class Kind : std::uint32_t {
   kMultivariateNormal = 19,
   kChoice = 20,
   kPermutation = 21,
+  kLatinHypercube = 22,
   // The seeds of spawned generators (vrax_gen_spawn), not a sampler.
   kSpawn = 255,
 };

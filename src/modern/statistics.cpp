@@ -7,10 +7,13 @@
 // with the numerator n M4 - 3 M2^2 formed exactly (Dekker's product), so
 // that a kurtosis near that of the normal keeps its relative accuracy.
 // Confidence limits: mean -+ t sd/sqrt(n) and variance (n - 1)/chi2, with
-// t = TIN(1 - a, n - 1), chi2 = CHIIN(1 - a, n - 1) and CHIIN(a, n - 1),
-// a = (100 - confidence)/200: the library's float routines, called as the
-// final stage of UVSTA calls them, so that their reports and the warnings
-// of the stage are those the library prints.
+// t = TIN(1 - a, n - 1), a = (100 - confidence)/200: the library's float
+// routine, called as the final stage of UVSTA calls it, so that its reports
+// and the warnings of the stage are those the library prints.
+// The chi-square quantiles of the variance's limits are the double ones of
+// special/incomplete_gamma_f64.h at the tail probability a of each side,
+// for every confidence in (0, 100): (n - 1)/chi2 at the upper tail a gives
+// the lower limit, at the lower tail a the upper.
 //
 // The final stage below is the double twin of stats/univariate_final.cpp,
 // sharing its warning codes and the formulas of the limits and the
@@ -35,6 +38,7 @@
 #include "modern/moments.h"
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
+#include "special/incomplete_gamma_f64.h"
 #include "special/inverse_distributions.h"
 #include "stats/statistics_rows.h"
 #include "stats/univariate_final.h"
@@ -110,9 +114,8 @@ class FinalStage {
   FinalStage(std::int32_t nvar, double n, double confidence, StatColumn* stat)
       : nvar_(nvar), n_(n), confidence_(confidence), stat_(stat) {
     const double a = (100.0 - confidence) / 200.0;
-    // The probabilities and degrees of freedom of the t and chi-square
-    // routines, held as REAL as the exports hold them.
-    lower_tail_ = detail::held(a);
+    // The probability and degrees of freedom of the t routine, held as
+    // REAL as the exports hold them.
     upper_tail_ = detail::held(1.0 - a);
     df_ = detail::held(n - 1.0);
   }
@@ -144,23 +147,26 @@ class FinalStage {
     const double variance = s[kVariance];
     if (std::isnan(variance)) return;
     const double df = n_ - 1.0;
-    const Quantile& upper = ask(chi_upper_, [&] { return CHIIN(upper_tail_, df_); });
-    if (upper.type >= kFatal)
-      detail::raise_univariate_warning(warning::kLowerChiFailed, 0);
-    else
-      s[kVarianceLower] = detail::variance_limit(variance, upper.value, df);
-    const Quantile& lower = ask(chi_lower_, [&] { return CHIIN(lower_tail_, df_); });
-    if (lower.type >= kFatal)
-      detail::raise_univariate_warning(warning::kUpperChiFailed, 0);
-    else
-      s[kVarianceUpper] = detail::variance_limit(variance, lower.value, df);
+    const double tail = (100.0 - confidence_) / 200.0;
+    if (!chi_known_) {
+      chi_upper_ = special::chi_square_upper_quantile_f64(tail, df);
+      chi_lower_ = special::chi_square_quantile_f64(tail, df);
+      // For a confidence near 0 both are the median, each within its last
+      // ulps: keep the limits in order.
+      if (chi_upper_ < chi_lower_) chi_upper_ = chi_lower_;
+      chi_known_ = true;
+    }
+    s[kVarianceLower] = detail::variance_limit(variance, chi_upper_, df);
+    s[kVarianceUpper] = detail::variance_limit(variance, chi_lower_, df);
   }
 
   std::int32_t nvar_;
   double n_, confidence_;
   StatColumn* stat_;
-  float lower_tail_, upper_tail_, df_;
-  Quantile t_, chi_upper_, chi_lower_;
+  float upper_tail_, df_;
+  Quantile t_;
+  bool chi_known_ = false;
+  double chi_upper_ = 0.0, chi_lower_ = 0.0;
 };
 
 template <class T>

@@ -91,6 +91,26 @@ TEST_F(StatisticsTest, TheFifteenRows) {
   }
 }
 
+// The variance's limits are variance df / chi2 with the double chi-square
+// quantiles of both tails (a = (100 - confidence)/200 in double): at 1 and 3
+// degrees of freedom, 2 / chi2 and 12 / chi2 by mpmath at 50 digits.
+TEST_F(StatisticsTest, TheVarianceLimitsUseTheDoubleChiSquareQuantiles) {
+  const struct {
+    std::vector<float> x;
+    double confidence, lower, upper;
+  } cases[] = {
+      {{1, 3}, 99.9, 0.16507554276495671078, 5092957.5122745363702},
+      {{1, 3}, 95.0, 0.39809819041082574481, 2036.5165394393399032},
+      {{1, 3}, 50.0, 1.5113688601019454641, 19.698408643648748856},
+      {{0, 0, 0, 4}, 99.9, 0.67681909488557944344, 785.3933979279521677},
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> stat = statistics(c.x, 1, c.confidence);
+    EXPECT_NEAR(stat[12], c.lower, 1e-14 * c.lower) << c.x.size() << " values at " << c.confidence << " %";
+    EXPECT_NEAR(stat[13], c.upper, 1e-14 * c.upper) << c.x.size() << " values at " << c.confidence << " %";
+  }
+}
+
 TEST_F(StatisticsTest, TheLimitsFollowTheConfidenceLevel) {
   std::vector<float> x;
   for (int i = 1; i <= 20; ++i) x.push_back(static_cast<float>(i));
@@ -165,10 +185,15 @@ TEST_F(StatisticsTest, AgreesWithTheExportWithinItsError) {
       const double e_var = kK * kU * (walk + offset);
       const double e_mean = kK * kU * walk * (mean + sd);
       const double e_limit = e_mean + (s[11] - s[0]) * (e_var + 2e-6);
+      // The variance's limits here come from the double chi-square
+      // quantiles, the export's from CHIIN, within 820 float ulps of the
+      // exact ones at 95 % up to 65 degrees of freedom and 16500 above
+      // (tests/special/accuracy_test.cpp).
+      const double e_chi = (n - 1 <= 65 ? 820.0 : 16500.0) * kU;
       const double bound[14] = {e_mean, e_var * s[1], e_var * sd, kK * kU * (walk * (1 + skew) + 3 * offset),
                                 kK * kU * (walk * (3 + kurt) + offset * (1 + 4 * skew)), 0, 0, 0,
                                 (e_var + e_mean / mean) * std::fabs(s[8]), 0, e_limit, e_limit,
-                                (e_var + 2e-6) * s[12], (e_var + 2e-6) * s[13]};
+                                (e_var + e_chi) * s[12], (e_var + e_chi) * s[13]};
       for (int row = 0; row < 14; ++row) {
         if (n == 2 && (row == 3 || row == 4)) continue;  // 0 and -2 up to the export's rounding
         EXPECT_LE(std::fabs(e[row] - s[row]), bound[row] + std::fabs(s[row]) * 0x1p-24)

@@ -2,12 +2,14 @@
 """The project-cost study of vraxsim, in Python, spread over a dask cluster.
 
 The iterations are cut into a fixed number of blocks (--blocks, never the
-number of workers).  Block b draws from substream b of the seed's stream
-(Stream.spawn: blocks of uniforms that do not overlap), on whichever worker
-runs it; the blocks' samples are gathered in block order and reduced with
-the package's reductions.  So the report is the same, bit for bit, for any
-number of workers, and the same as a run of the blocks in one process
-(--serial).
+number of workers).  Each input draws from its own stream of the keyed
+generator (Generator(seed, stream=j)), and block b draws positions
+b L ... (b + 1) L - 1 of each, where L is the block length: every value
+depends only on its input and its iteration, on whichever worker runs it.
+The blocks' samples are gathered in block order and reduced with the
+package's reductions.  So the report is the same, bit for bit, for any
+number of workers and for any number of blocks (apart from the line that
+names them), and the same as a run of the blocks in one process (--serial).
 
     python3 study.py [--seed N] [--iterations N] [--blocks N]
                      [--workers N | --scheduler ADDRESS | --serial] [--timing]
@@ -28,8 +30,6 @@ import numpy as np
 
 import vraxdll
 
-F32, F64 = np.float32, np.float64
-
 INPUTS = [  # name, law
     ("duration (days)", "triangular(40, 55, 90)"),
     ("productivity factor", "0.7 + 0.5 x beta(5, 2)"),
@@ -38,48 +38,53 @@ INPUTS = [  # name, law
     ("equipment hire (B)", "uniform(30000, 45000)"),
     ("exchange rate A", "normal(1.10, 0.04), corr. 0.65"),
     ("exchange rate B", "normal(0.86, 0.03), with A"),
-    ("risk delay (days)", "yes/no(0.2) x geometric(0.1)"),
+    ("risk delay (days)", "bernoulli(0.2) x geometric(0.1)"),
 ]
 COLUMNS = len(INPUTS) + 1  # the inputs, then the cost
 LEVELS = [0.01, 0.05, 0.10, 0.25, 0.50, 0.75, 0.90, 0.95, 0.99]
-# Uniforms set aside per iteration of a block: an iteration takes at least
-# 13, and 14.9 on average; a block that needed more would raise.
-UNIFORMS_PER_ITERATION = 32
 MATERIAL_UNITS = 1800.0
+# The lognormal price by its own mean and sd: the parameters of its logarithm.
+PRICE_SIGMA = math.sqrt(math.log1p((9.0 / 45.0) ** 2))
+PRICE_MU = math.log(45.0) - PRICE_SIGMA ** 2 / 2
+RATES_MEAN = [1.10, 0.86]
+RATES_COV = [[0.04 ** 2, 0.65 * 0.04 * 0.03], [0.65 * 0.04 * 0.03, 0.03 ** 2]]
 
 
-def simulate_block(stream, n):
-    """The inputs and the cost of n iterations, drawn from `stream` input by
-    input: an (n, 9) float32 array, the cost in thousands last."""
-    duration = stream.triangular(40, 55, 90, size=n)
-    productivity = (F64(F32(0.7)) + F64(F32(0.5)) * stream.beta(5, 2, size=n).astype(F64)
-                    ).astype(F32)
-    crew = stream.normal(4200, 300, size=n)
-    price = stream.lognormal(mean=45, sd=9, size=n)
-    equipment = stream.uniform(30000, 45000, size=n)
-    rate_a, rate_b = stream.correlated_normals(1.10, 0.04, 0.86, 0.03, 0.65, size=n)
-    risk = stream.yes_no(0.2, size=n)
-    delay = np.where(risk == 1, stream.geometric(0.1, size=n), 0).astype(F32)
-    days = duration.astype(F64) / productivity + delay
-    cost = (crew.astype(F64) * days + MATERIAL_UNITS * price.astype(F64) * rate_a
-            + equipment.astype(F64) * rate_b)
-    return np.column_stack([duration, productivity, crew, price, equipment, rate_a, rate_b,
-                            delay, (cost / 1000.0).astype(F32)])
+def simulate_block(seed, start, n):
+    """The inputs and the cost of iterations start ... start + n - 1: an
+    (n, 9) array, the cost in thousands last.  Stream j of the seed serves
+    input j (the two exchange rates are one bivariate input, the risk's
+    occurrence and its delay two inputs)."""
+    def stream(j):
+        return vraxdll.Generator(seed, stream=j).jumped(start)
+
+    duration = stream(0).triangular(40, 55, 90, size=n)
+    productivity = 0.7 + 0.5 * stream(1).beta(5, 2, size=n)
+    crew = stream(2).normal(4200, 300, size=n)
+    price = stream(3).lognormal(PRICE_MU, PRICE_SIGMA, size=n)
+    equipment = stream(4).uniform(30000, 45000, size=n)
+    rates = stream(5).multivariate_normal(RATES_MEAN, RATES_COV, size=n)
+    risk = stream(6).bernoulli(0.2, size=n)
+    delay = np.where(risk == 1, stream(7).geometric(0.1, size=n), 0).astype(np.float64)
+    days = duration / productivity + delay
+    cost = crew * days + MATERIAL_UNITS * price * rates[:, 0] + equipment * rates[:, 1]
+    return np.column_stack([duration, productivity, crew, price, equipment, rates[:, 0],
+                            rates[:, 1], delay, cost / 1000.0])
 
 
-def plan(seed, iterations, blocks):
-    """The blocks' lengths and their substreams, fixed by the arguments."""
+def plan(iterations, blocks):
+    """The blocks' first iterations and lengths, fixed by the arguments."""
     lengths = [iterations // blocks + (1 if b < iterations % blocks else 0) for b in range(blocks)]
-    spacing = UNIFORMS_PER_ITERATION * max(lengths)
-    return lengths, spacing, vraxdll.Stream(seed).spawn(blocks, spacing)
+    starts = [sum(lengths[:b]) for b in range(blocks)]
+    return starts, lengths
 
 
-def run_serial(streams, lengths):
-    return [simulate_block(s, n) for s, n in zip(streams, lengths)]
+def run_serial(seed, starts, lengths):
+    return [simulate_block(seed, s, n) for s, n in zip(starts, lengths)]
 
 
-def run_on_cluster(client, streams, lengths):
-    futures = client.map(simulate_block, streams, lengths, pure=False)
+def run_on_cluster(client, seed, starts, lengths):
+    futures = client.map(simulate_block, [seed] * len(starts), starts, lengths, pure=False)
     # In block order, straight from the workers (through the scheduler, the
     # samples would travel twice).
     return client.gather(futures, direct=True)
@@ -88,7 +93,7 @@ def run_on_cluster(client, streams, lengths):
 def warm_up():
     """Loads the library and runs a small block on a worker, before the
     timing starts."""
-    return simulate_block(vraxdll.Stream(1), 10).shape
+    return simulate_block(1, 0, 10).shape
 
 
 def round_width(span):
@@ -103,7 +108,7 @@ def round_width(span):
         scale *= 10.0
 
 
-def report(seed, lengths, spacing, sample):
+def report(seed, lengths, sample):
     """The study's report, as text.  The rank correlations and the
     convergence checkpoints are reduced on threads: the library runs without
     the GIL, and each result is the same whichever thread forms it."""
@@ -119,8 +124,7 @@ def report(seed, lengths, spacing, sample):
                                 checkpoints))
     lines = [f"parallel study: project cost, {n} iterations in {len(lengths)} blocks "
              f"of up to {max(lengths)}",
-             f"seed {seed}; block b draws from substream b, the {spacing} uniforms "
-             f"from {spacing} x b on",
+             f"seed {seed}; input j draws from stream j, iteration i from its position i",
              ""]
     stat = vraxdll.statistics(sample)
     lines.append(f"{'Inputs':33s} {'distribution':30s} {'mean':>14s} {'sd':>11s}")
@@ -191,10 +195,10 @@ def main(argv=None):
     if not 1 <= args.blocks <= args.iterations:
         parser.error("--blocks must be from 1 to --iterations")
 
-    lengths, spacing, streams = plan(args.seed, args.iterations, args.blocks)
+    starts, lengths = plan(args.iterations, args.blocks)
     start = time.perf_counter()
     if args.serial:
-        blocks = run_serial(streams, lengths)
+        blocks = run_serial(args.seed, starts, lengths)
         workers = 1
     else:
         import logging
@@ -212,14 +216,14 @@ def main(argv=None):
             workers = len(client.scheduler_info()["workers"])
             client.run(warm_up)
             start = time.perf_counter()
-            blocks = run_on_cluster(client, streams, lengths)
+            blocks = run_on_cluster(client, args.seed, starts, lengths)
         finally:
             client.close()
             if cluster is not None:
                 cluster.close()
     simulated = time.perf_counter()
     sample = np.concatenate(blocks)
-    text = report(args.seed, lengths, spacing, sample)
+    text = report(args.seed, lengths, sample)
     reduced = time.perf_counter()
     sys.stdout.write(text)
     if args.timing:

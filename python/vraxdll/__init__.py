@@ -8,6 +8,9 @@ package) through ctypes:
   draws of any size (uniform, triangular, normal, lognormal, beta,
   geometric, yes/no and correlated normal pairs), jumps, and substreams
   that do not overlap (:meth:`Stream.spawn`);
+- :class:`Generator`: the keyed generator (Philox4x32-10) with numpy's
+  distributions in double precision, any value by its position, fills split
+  over threads with the same bits, and spawned children;
 - the reductions of a sample of any length, in double precision:
   :func:`statistics`, :func:`quantiles`, :func:`histogram`, :func:`sort`,
   :func:`spearman` and :func:`convergence`, with the named results
@@ -38,6 +41,7 @@ from typing import Any, List
 
 from . import _library, legacy
 from ._library import ArgumentError, LibraryWarning
+from .generator import Generator
 from .reductions import convergence, histogram, quantiles, sort, spearman, statistics
 from .results import HistogramResult, StatisticsResult
 from .stream import PERIOD, Stream
@@ -45,7 +49,8 @@ from .stream import PERIOD, Stream
 __version__ = "1.1.0"
 
 __all__ = [
-    "Stream", "PERIOD", "ArgumentError", "LibraryWarning", "StatisticsResult", "HistogramResult",
+    "Stream", "Generator", "PERIOD", "ArgumentError", "LibraryWarning", "StatisticsResult",
+    "HistogramResult",
     "statistics", "quantiles", "histogram", "sort", "spearman", "convergence",
     "legacy", "library_version",
 ]

@@ -11,10 +11,10 @@
 //
 // Otherwise (about 2^-12.5 (1 + |y log x|) of the arguments, and results
 // outside the normal range) the second phase carries every step in
-// double-double arithmetic: log x to a relative 2^-87.5, y log x as Dekker's
+// double-double arithmetic: log x to a relative 2^-87.9, y log x as Dekker's
 // product of y with it, and exp of that double-double argument with the
 // low part carried into the reduction, to a relative 2^-81 (the table of
-// 2^(j/256) in 80 bits) plus 2^-87.4 |y log x|, before one last rounding.
+// 2^(j/256) in 80 bits) plus 2^-87.5 |y log x|, before one last rounding.
 // Integer powers that may be exact, and powers of two, are computed exactly.
 #include "math/pow.h"
 
@@ -69,7 +69,7 @@ constexpr DoubleDouble kFifth{0x1.999999999999ap-3, -0x1.999999999999ap-57};
 constexpr DoubleDouble kSixth{0x1.5555555555555p-3, 0x1.5555555555555p-57};
 constexpr double kExpStepRest = -0x1.9ff0342542fc3p-98;
 
-// log x for a positive finite x, to a relative 2^-87.5: with the table of
+// log x for a positive finite x, to a relative 2^-87.9: with the table of
 // log, log x = e ln2 - log(inv) + log1p(r), r = z inv - 1 exact in
 // [-0.00286, 0.0039]; e ln2_hi + head is exact, e ln2_lo (Dekker's product)
 // and the table's tail are added in double-double.  The tail's own error
@@ -154,8 +154,9 @@ double accurate_exp(double zh, double zl) {
   return accurate_exp(zh, zl);
 }
 
-// The high word of 709 (results normal and finite below it).
-constexpr std::uint32_t kExpHigh709 = 0x40862000U;
+// The high word of 707.5: below it k >= -1021 2^8 in Tang's reduction, so
+// that the result is normal.
+constexpr std::uint32_t kExpHighNormal = 0x40861C00U;
 
 // x^y from the pieces of log x, for x > 0 finite and y finite with
 // 2^-900 < |y| < 2^64.  y H is exact in both variants (product_with_head):
@@ -170,20 +171,16 @@ template <bool kFused>
   const double m = (s2 - h) + lo;
   const auto [ph, pe] = product_with_head<kFused>(y, h);
   const auto [zh, zl] = fast_two_sum(ph, pe + y * m);
-  const std::uint32_t hz = high_word(zh) & 0x7FFFFFFFU;
-  if (hz - kExpHighTiny < kExpHigh709 - kExpHighTiny) [[likely]] {
-    // 2^-52 <= |zh| < 709.
+  if ((high_word(zh) & 0x7FFFFFFFU) - kExpHighTiny < kExpHighNormal - kExpHighTiny) [[likely]] {
+    // 2^-52 <= |zh| < 707.5.  s + c = v + dv exactly, v rounded; the first
+    // phase's error bound, doubled, is 2^-66 (1 + |zh|) of v, and the
+    // rounding test's own roundings are far below that.
     const Unscaled u = unscaled_exp<kFused>(zh, zl);
-    if (u.scale >= -1021) [[likely]] {
-      // s + c = v + dv exactly, v rounded; the first phase's error bound,
-      // doubled, is 2^-66 (1 + |zh|) of v, and the rest of the rounding
-      // test's own roundings are far below that.
-      const auto [v, dv] = fast_two_sum(u.s, u.c);
-      const double bound = v * (0x1p-66 + 0x1p-66 * (zh < 0.0 ? -zh : zh));
-      const double result = v + (dv + bound);
-      if (result == v + (dv - bound)) [[likely]]
-        return result * power_of_two(u.scale);
-    }
+    const auto [v, dv] = fast_two_sum(u.s, u.c);
+    const double bound = v * (0x1p-66 + 0x1p-66 * and_bits(zh, 0x7FFFFFFFFFFFFFFFULL));
+    const double result = v + (dv + bound);
+    if (result == v + (dv - bound)) [[likely]]
+      return result * power_of_two(u.scale);
   }
   return pow_accurate(x, y);
 }

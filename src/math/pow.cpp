@@ -173,11 +173,11 @@ template <bool kFused>
   const auto [zh, zl] = fast_two_sum(ph, pe + y * m);
   if ((high_word(zh) & 0x7FFFFFFFU) - kExpHighTiny < kExpHighNormal - kExpHighTiny) [[likely]] {
     // 2^-52 <= |zh| < 707.5.  s + c = v + dv exactly, v rounded; the first
-    // phase's error bound, doubled, is 2^-66 (1 + |zh|) of v, and the
+    // phase's error bound, doubled, is 2^-66 (1 + |zh|) of v < 2, and the
     // rounding test's own roundings are far below that.
+    const double bound = 0x1p-65 + 0x1p-65 * and_bits(zh, 0x7FFFFFFFFFFFFFFFULL);
     const Unscaled u = unscaled_exp<kFused>(zh, zl);
     const auto [v, dv] = fast_two_sum(u.s, u.c);
-    const double bound = v * (0x1p-66 + 0x1p-66 * and_bits(zh, 0x7FFFFFFFFFFFFFFFULL));
     const double result = v + (dv + bound);
     if (result == v + (dv - bound)) [[likely]]
       return result * power_of_two(u.scale);
@@ -298,10 +298,12 @@ template <bool kFused>
     return pow_special(x, y);
   // Integers y from 2 to 64 may give exact results halfway between two
   // doubles; they are computed exactly when they can be.
+  // m^n fits in 64 bits only for m of at most 32 bits, so that the low 21
+  // bits of x's fraction are 0: other x are not tried.
   if (y >= 2.0 && y <= 64.0) {
     const auto n = static_cast<int>(y);
     double result;
-    if (n == y && exact_integer_power(x, n, result)) return result;
+    if (n == y && (ix & 0x1FFFFFULL) == 0 && exact_integer_power(x, n, result)) return result;
   }
   return pow_of_pieces<kFused>(detail::log_pieces<kFused>(x), x, y);
 }

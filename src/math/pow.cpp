@@ -9,7 +9,7 @@
 // (tools/math_checks/call_sites.md); when the rounding of s + c is the same
 // at both ends of twice that bound, it is the correctly rounded result.
 //
-// Otherwise (about 2^-12.5 (1 + |y log x|) of the arguments, and results
+// Otherwise (about 2^-12 (1 + |y log x|) of the arguments, and results
 // outside the normal range) the second phase carries every step in
 // double-double arithmetic: log x to a relative 2^-87.9, y log x as Dekker's
 // product of y with it, and exp of that double-double argument with the

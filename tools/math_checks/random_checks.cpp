@@ -83,16 +83,6 @@ const Domain kDomains[] = {
        x = s.in(0.0, 10.0);
        y = s.in(-10.0, 10.0);
      }},
-    {"pow", "x^y, x uniform in bits on (2^-30, 2^30), y = w/ln x, w uniform on (-745, 709)",
-     [](Stream& s, double& x, double& y) {
-       x = s.any_bits(0x3E10000000000000ULL, 0x41D0000000000000ULL);
-       y = s.in(-745.0, 709.0) / std::log(x);
-     }},
-    {"pow", "x^y, x = 1 + d, d uniform on (-2^-12, 2^-12), y = w/ln x, w uniform on (-745, 709)",
-     [](Stream& s, double& x, double& y) {
-       x = 1.0 + s.in(-0x1p-12, 0x1p-12);
-       y = s.in(-745.0, 709.0) / std::log(x);
-     }},
     {"sin", "p halfpi, p a float uniform on (0, 1)",
      [](Stream& s, double& x, double&) { x = double(s.unit_float()) * double(kHalfPi); }},
     {"sin", "pi y, y a float uniform on (10, 42)",
@@ -108,6 +98,16 @@ const Domain kDomains[] = {
     {"cos", "|x| from 256 to the largest double, uniform in bits",
      [](Stream& s, double& x, double&) {
        x = s.any_bits(0x4070000000000000ULL, 0x7FEFFFFFFFFFFFFFULL) * (s.next() & 1 ? -1.0 : 1.0);
+     }},
+    {"pow", "x^y, x uniform in bits on (2^-30, 2^30), y = w/ln x, w uniform on (-745, 709)",
+     [](Stream& s, double& x, double& y) {
+       x = s.any_bits(0x3E10000000000000ULL, 0x41D0000000000000ULL);
+       y = s.in(-745.0, 709.0) / std::log(x);
+     }},
+    {"pow", "x^y, x = 1 + d, d uniform on (-2^-9, 2^-9), y = w/ln x, w uniform on (-745, 709)",
+     [](Stream& s, double& x, double& y) {
+       x = 1.0 + s.in(-0x1p-9, 0x1p-9);
+       y = s.in(-745.0, 709.0) / std::log(x);
      }},
 };
 

@@ -153,6 +153,8 @@ const std::vector<Workload>& workloads() {
       {"VRAXLOGNORMAL", 100000, [] { sink_float = VRAXLOGNORMAL(&kOne, &kOne); }},
       {"gsl_ran_lognormal", 100000, [] { sink_float = static_cast<float>(gsl_ran_lognormal(minstd(), -0.3465736, 0.83255464)); }},
       {"VRAXBETA", 100000, [] { sink_float = VRAXBETA(&kTwo, &kThree); }},
+      {"VRAXBETA_johnk", 100000, [] { sink_float = VRAXBETA(&kHalf, &kHalf); }},
+      {"VRAXBETA_switching", 100000, [] { sink_float = VRAXBETA(&kHalf, &kThree); }},
       {"gsl_ran_beta", 100000, [] { sink_float = static_cast<float>(gsl_ran_beta(minstd(), 2.0, 3.0)); }},
       {"VRAXYESNO", 100000, [] { sink_long = VRAXYESNO(&kP); }},
       {"gsl_ran_bernoulli", 100000, [] { sink_long = gsl_ran_bernoulli(minstd(), 0.3); }},

@@ -10,11 +10,7 @@
 
 namespace vrax::math {
 namespace detail {
-namespace {
 
-// 2^scale (s + c) outside the range where 2^scale is a normal double and the
-// result is normal: scale above 1023, or a result near or below the smallest
-// normal, rounded once on the grid of the subnormals.
 [[gnu::noinline]] double scaled_at_the_edges(const Unscaled& u) {
   if (u.scale > 0) return ((u.s + u.c) * power_of_two(u.scale - 1)) * 2.0;
   // In units of 2^-1022 the result is a + b < 2; a + b >= 1 is normal.
@@ -27,6 +23,8 @@ namespace {
   const double z = h + (l + b);
   return (z - 1.0) * 0x1p-1022;
 }
+
+namespace {
 
 // e^x for x + xlo with |x| < 2^-52: 1 + x + x^2/2 (x^3/6 is below 2^-157)
 // lies between the doubles next to 1, and which of them is nearest is

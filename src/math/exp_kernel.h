@@ -59,6 +59,11 @@ template <bool kFused>
   return {s, c0 + tq, k >> kExpTableBits};
 }
 
+// 2^scale (s + c) outside the range where 2^scale is a normal double and the
+// result is normal: scale above 1023, or a result near or below the smallest
+// normal, rounded once on the grid of the subnormals (src/math/exp.cpp).
+double scaled_at_the_edges(const Unscaled& u);
+
 // exp(x + xlo) for |x| < 2^-52 and |x| >= 512, infinities and NaN
 // (src/math/exp.cpp).
 double exp_special(double x, double xlo);

@@ -1,10 +1,20 @@
-// pow(x, y) = exp(y log x).  log x is formed as in log next to 1 (the same
+// pow(x, y) = exp(y log x), in two phases (Ziv's strategy).
+//
+// The first phase is quick: log x is formed as in log next to 1 (the same
 // reduction, carried to about 70 bits: fine_log).  The product with y is
 // exact for the 26-bit head H of log x (y split in two parts of 26 and 27
 // bits, each product with H exact), and y times the rest is added; then exp
-// of the two-part product, with the accuracy of exp.  The relative error
-// before the last rounding is about 2^-70 |y log x| from log x and 2^-68
-// from exp: below 2^-60 up to the overflow threshold, |y log x| < 746.
+// of the two-part product, with the accuracy of exp, as the unrounded sum
+// s + c.  Its relative error is below 2^-67 |y log x| + 2^-67.6
+// (tools/math_checks/call_sites.md); when the rounding of s + c is the same
+// at both ends of twice that bound, it is the correctly rounded result.
+//
+// Otherwise (about 2^-12 (1 + |y log x|) of the arguments, and results
+// outside the normal range) the second phase carries every step in
+// double-double arithmetic: log x to a relative 2^-87.9, y log x as Dekker's
+// product of y with it, and exp of that double-double argument with the
+// low part carried into the reduction, to a relative 2^-81 (the table of
+// 2^(j/256) in 80 bits) plus 2^-87.5 |y log x|, before one last rounding.
 // Integer powers that may be exact, and powers of two, are computed exactly.
 #include "math/pow.h"
 
@@ -32,11 +42,128 @@ int integer_kind(double y) {
   return (iy >> (52 - e)) & 1 ? 1 : 2;
 }
 
-// x^y from the pieces of log x, for y finite with 2^-900 < |y| < 2^64.
-// y H is exact in both variants (product_with_head): |y H| is at least
-// 2^-953, far above underflow.
+// Double-double arithmetic for the second phase.  Each operation's result
+// is normalized (|lo| <= ulp(hi)/2) and its relative error is below 2^-104
+// when no sum cancels its operands by more than a few bits.
+DoubleDouble dd_add(DoubleDouble a, DoubleDouble b) {
+  const auto [s, e] = two_sum(a.hi, b.hi);
+  return fast_two_sum(s, e + (a.lo + b.lo));
+}
+DoubleDouble dd_add(DoubleDouble a, double b) {
+  const auto [s, e] = two_sum(a.hi, b);
+  return fast_two_sum(s, e + a.lo);
+}
+DoubleDouble dd_mul(DoubleDouble a, DoubleDouble b) {
+  const auto [p, e] = two_product(a.hi, b.hi);
+  return fast_two_sum(p, e + (a.hi * b.lo + a.lo * b.hi));
+}
+DoubleDouble dd_mul(DoubleDouble a, double b) {
+  const auto [p, e] = two_product(a.hi, b);
+  return fast_two_sum(p, e + a.lo * b);
+}
+
+// 1/3, 1/5 and 1/6 as double-doubles, and the rest of ln2/256 beyond
+// kExpStepHi + kExpStepLo (rounded; what is left is below 2^-150).
+constexpr DoubleDouble kThird{0x1.5555555555555p-2, 0x1.5555555555555p-56};
+constexpr DoubleDouble kFifth{0x1.999999999999ap-3, -0x1.999999999999ap-57};
+constexpr DoubleDouble kSixth{0x1.5555555555555p-3, 0x1.5555555555555p-57};
+constexpr double kExpStepRest = -0x1.9ff0342542fc3p-98;
+
+// log x for a positive finite x, to a relative 2^-87.9: with the table of
+// log, log x = e ln2 - log(inv) + log1p(r), r = z inv - 1 exact in
+// [-0.00286, 0.0039]; e ln2_hi + head is exact, e ln2_lo (Dekker's product)
+// and the table's tail are added in double-double.  The tail's own error
+// (2^-97) against |log x| >= 2^-9 wherever the table entry is not 1 is the
+// largest term; e ln2 beyond ln2_hi + ln2_lo is below 2^-102 e.
+// log1p(r) = r + r^2 Q(r), Q the Taylor series -1/2 + r/3 - r^2/4 + ...:
+// its terms from r^4 (below 2^-32 of Q) are summed in double by Horner's
+// rule, the others in double-double; the terms dropped, from r^11, are
+// below 2^-90 of Q.
+DoubleDouble accurate_log(double x) {
+  using namespace detail;
+  int e_extra = 0;
+  if (x < 0x1p-1022) {
+    x *= 0x1p52;
+    e_extra = -52;
+  }
+  const LogPieces t = log_pieces(x);
+  const auto hw = static_cast<std::uint32_t>(bits_of(x) >> 32);
+  const std::uint32_t i = (hw >> (20 - kLogTableBits)) & ((1U << kLogTableBits) - 1);
+  const double ed = static_cast<std::int32_t>(hw >> 20) - 1023 + e_extra;
+  const double l = t.l - (e_extra == 0 ? 0.0 : 52.0 * kLogLn2Hi);  // exact
+  const double r = t.r;
+  double q = -1.0 / 12;
+  q = 1.0 / 11 + r * q;
+  q = -1.0 / 10 + r * q;
+  q = 1.0 / 9 + r * q;
+  q = -1.0 / 8 + r * q;
+  q = 1.0 / 7 + r * q;
+  q = -1.0 / 6 + r * q;  // Q's terms from r^4, over r^4
+  DoubleDouble w = dd_add(kFifth, r * q);
+  w = dd_add(dd_mul(w, r), -0.25);
+  w = dd_add(dd_mul(w, r), kThird);
+  w = dd_add(dd_mul(w, r), -0.5);  // Q(r)
+  const DoubleDouble log1p_r = dd_add(dd_mul(dd_mul(w, r), r), r);
+  const DoubleDouble rest = dd_add(two_product(ed, kLogLn2Lo), kLogTable[i].tail);
+  return dd_add(dd_add(log1p_r, l), rest);
+}
+
+// e^(zh + zl) rounded once, for |zh| <= 746 and the pair normalized: Tang's
+// reduction as in exp, zh + zl = k ln2/256 + r, with ln2/256 in three parts
+// so that k ln2/256 is exact to 2^-130 and r a double-double (|r| <=
+// 0.00136); e^r = 1 + r + r^2 E(r), E(r) = 1/2 + r/6 + r^2/24 + ... to r^6
+// (the rest below 2^-85 of E), its terms from r^2 in double; then the
+// table's 2^(j/256) (80 bits) times e^r in double-double.
+double accurate_exp(double zh, double zl) {
+  using namespace detail;
+  constexpr double kShift = 0x1.8p52;
+  double kd = zh * kExpInvStep + kShift;
+  const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(kd)));
+  kd -= kShift;
+  const double t = zh - kd * kExpStepHi;  // exact: Sterbenz's lemma
+  const DoubleDouble p = dd_add(two_product(kd, kExpStepLo), kd * kExpStepRest - zl);
+  const DoubleDouble r = dd_add(DoubleDouble{t, 0.0}, DoubleDouble{-p.hi, -p.lo});
+  const double rh = r.hi;
+  double e = 1.0 / 40320;
+  e = 1.0 / 5040 + rh * e;
+  e = 1.0 / 720 + rh * e;
+  e = 1.0 / 120 + rh * e;
+  e = 1.0 / 24 + rh * e;  // E's terms from r^2, over r^2
+  DoubleDouble w = dd_add(kSixth, rh * e);
+  w = dd_add(dd_mul(w, r), 0.5);  // E(r)
+  const DoubleDouble em1 = dd_add(dd_mul(dd_mul(w, r), r), r);  // e^r - 1
+  // The table's pair (a 27-bit head and its rest) normalized, exactly.
+  const DoubleDouble& entry = kExpTable[k & ((1 << kExpTableBits) - 1)];
+  const DoubleDouble T = fast_two_sum(entry.hi, entry.lo);
+  const DoubleDouble v = dd_add(T, dd_mul(T, em1));
+  const Unscaled u{v.hi, v.lo, k >> kExpTableBits};
+  if (u.scale >= -1021 && u.scale <= 1023) return (u.s + u.c) * power_of_two(u.scale);
+  return scaled_at_the_edges(u);
+}
+
+// The second phase: x^y for x > 0 finite and y finite with 2^-900 < |y| <
+// 2^64, rounded once from about 80 bits.
+[[gnu::noinline]] double pow_accurate(double x, double y) {
+  using namespace detail;
+  const DoubleDouble lx = accurate_log(x);
+  const auto [ph, pe] = two_product(y, lx.hi);
+  const auto [zh, zl] = fast_two_sum(ph, pe + y * lx.lo);
+  // Results that overflow, underflow to 0 or round to a neighbour of 1, as
+  // exp decides them.
+  if (zh > 709.8 || zh < -746.0 || (high_word(zh) & 0x7FFFFFFFU) < kExpHighTiny) return exp_special(zh, zl);
+  return accurate_exp(zh, zl);
+}
+
+// The high word of 707.5: below it k >= -1021 2^8 in Tang's reduction, so
+// that the result is normal.
+constexpr std::uint32_t kExpHighNormal = 0x40861C00U;
+
+// x^y from the pieces of log x, for x > 0 finite and y finite with
+// 2^-900 < |y| < 2^64.  y H is exact in both variants (product_with_head):
+// |y H| is at least 2^-953, far above underflow.  Both variants make the
+// same decisions from the same bits.
 template <bool kFused>
-[[gnu::always_inline]] inline double pow_of_pieces(const detail::LogPieces& t, double y) {
+[[gnu::always_inline]] inline double pow_of_pieces(const detail::LogPieces& t, double x, double y) {
   using namespace detail;
   const auto [s2, lo] = fine_log(t);
   // y log x = y H + y M, H the head of log x.
@@ -44,7 +171,18 @@ template <bool kFused>
   const double m = (s2 - h) + lo;
   const auto [ph, pe] = product_with_head<kFused>(y, h);
   const auto [zh, zl] = fast_two_sum(ph, pe + y * m);
-  return exp_of<kFused>(zh, zl);
+  if ((high_word(zh) & 0x7FFFFFFFU) - kExpHighTiny < kExpHighNormal - kExpHighTiny) [[likely]] {
+    // 2^-52 <= |zh| < 707.5.  s + c = v + dv exactly, v rounded; the first
+    // phase's error bound, doubled, is 2^-66 (1 + |zh|) of v < 2, and the
+    // rounding test's own roundings are far below that.
+    const double bound = 0x1p-65 + 0x1p-65 * and_bits(zh, 0x7FFFFFFFFFFFFFFFULL);
+    const Unscaled u = unscaled_exp<kFused>(zh, zl);
+    const auto [v, dv] = fast_two_sum(u.s, u.c);
+    const double result = v + (dv + bound);
+    if (result == v + (dv - bound)) [[likely]]
+      return result * power_of_two(u.scale);
+  }
+  return pow_accurate(x, y);
 }
 
 // x^n for a positive normal x = m 2^e (m odd) and an integer n in [2, 64]
@@ -58,9 +196,12 @@ bool exact_integer_power(double x, int n, double& result) {
   const int zeros = std::countr_zero(m);
   m >>= zeros;
   e += zeros;
-  if (static_cast<int>(std::bit_width(m)) * n > 64) return false;
+  // m^n >= 2^((w - 1) n) for m of w bits: surely too long from (w - 1) n = 64;
+  // otherwise (3^34 among them) the products are checked.
+  if ((static_cast<int>(std::bit_width(m)) - 1) * n >= 64) return false;
   std::uint64_t power = 1;
-  for (int i = 0; i < n; ++i) power *= m;
+  for (int i = 0; i < n; ++i)
+    if (__builtin_mul_overflow(power, m, &power)) return false;
   const long long scale = static_cast<long long>(e) * n;  // x^n = power 2^scale
   const int length = static_cast<int>(std::bit_width(power));
   const long long top = scale + length - 1;  // the exponent of the result
@@ -142,7 +283,7 @@ bool exact_integer_power(double x, int n, double& result) {
     return sign * power_of_two(k / 2) * power_of_two(k - k / 2);
   }
   const detail::LogPieces t = ax >= 0x1p-1022 ? detail::log_pieces(ax) : detail::subnormal_log_pieces(ax);
-  return sign * pow_of_pieces<false>(t, y);
+  return sign * pow_of_pieces<false>(t, ax, y);
 }
 
 template <bool kFused>
@@ -157,12 +298,14 @@ template <bool kFused>
     return pow_special(x, y);
   // Integers y from 2 to 64 may give exact results halfway between two
   // doubles; they are computed exactly when they can be.
+  // m^n fits in 64 bits only for m of at most 32 bits, so that the low 21
+  // bits of x's fraction are 0: other x are not tried.
   if (y >= 2.0 && y <= 64.0) {
     const auto n = static_cast<int>(y);
     double result;
-    if (n == y && exact_integer_power(x, n, result)) return result;
+    if (n == y && (ix & 0x1FFFFFULL) == 0 && exact_integer_power(x, n, result)) return result;
   }
-  return pow_of_pieces<kFused>(detail::log_pieces<kFused>(x), y);
+  return pow_of_pieces<kFused>(detail::log_pieces<kFused>(x), x, y);
 }
 
 #if VRAX_MATH_FUSED_VARIANT

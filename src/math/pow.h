@@ -3,12 +3,12 @@
 
 namespace vrax::math {
 
-// pow returns x^y, rounded to nearest; the result is the correctly rounded
-// one for all but a few arguments in 10^6 while |y log x| stays below about
-// 50.  For x > 0 and a normal result its error is at most
-// 0.5 + 2^-14 (1 + |y ln x|) ulp by analysis (tools/math_checks/call_sites.md):
-// 0.505 ulp at |y ln x| = 50, up to 0.546 ulp as |y ln x| nears 746.  Integer powers that are exactly halfway
-// between two doubles round to even.
+// pow returns x^y, rounded to nearest.  For x > 0 its error is at most
+// 0.5 + 2^-28 + 2^-34.5 |y ln x| ulp by analysis, 0.5 + 2^-24.8 as |y ln x|
+// nears 746, subnormal results included (tools/math_checks/call_sites.md):
+// the result is the correctly rounded one wherever the exact value lies
+// farther than that from a midpoint between two doubles.  Integer powers
+// that are exactly halfway between two doubles round to even.
 //
 // Special cases are (C99 Annex F):
 //	pow(x, ±0) = 1 for any x, NaN included

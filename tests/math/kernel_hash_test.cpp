@@ -38,7 +38,7 @@ TEST(ElementaryKernelHash, SameBitsOnEveryBuildInEveryVariant) {
   const std::map<std::string, Expected> expected = {
       {"log", {0x574fabff3f49b087ULL, 1000000}},    {"quick_log", {0x5d90c2e892d18133ULL, 1000000}},
       {"exp", {0xb1fa2d9d3c3c3a7fULL, 1000000}},    {"quick_exp", {0x6a575413f69adec6ULL, 1000000}},
-      {"pow", {0xd80b4f844fa1502dULL, 1000000}},    {"sin", {0x8b98848e317124b5ULL, 1000000}},
+      {"pow", {0xab06ea7305e51947ULL, 1000000}},    {"sin", {0x8b98848e317124b5ULL, 1000000}},
       {"cos", {0x60dfda055d93c4fbULL, 1000000}},    {"sincos", {0x6edde0f3201bc7cdULL, 2000000}},
       {"log1p", {0x591c200b40157859ULL, 1000000}},
   };

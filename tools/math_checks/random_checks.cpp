@@ -99,6 +99,16 @@ const Domain kDomains[] = {
      [](Stream& s, double& x, double&) {
        x = s.any_bits(0x4070000000000000ULL, 0x7FEFFFFFFFFFFFFFULL) * (s.next() & 1 ? -1.0 : 1.0);
      }},
+    {"pow", "x^y, x uniform in bits on (2^-30, 2^30), y = w/ln x, w uniform on (-745, 709)",
+     [](Stream& s, double& x, double& y) {
+       x = s.any_bits(0x3E10000000000000ULL, 0x41D0000000000000ULL);
+       y = s.in(-745.0, 709.0) / std::log(x);
+     }},
+    {"pow", "x^y, x = 1 + d, d uniform on (-2^-9, 2^-9), y = w/ln x, w uniform on (-745, 709)",
+     [](Stream& s, double& x, double& y) {
+       x = 1.0 + s.in(-0x1p-9, 0x1p-9);
+       y = s.in(-745.0, 709.0) / std::log(x);
+     }},
 };
 
 double ours(const std::string& f, double x, double y) {
@@ -123,9 +133,36 @@ quad exact(const std::string& f, double x, double y) {
   return cosq(x);
 }
 
+// pow's results are also tallied by |y ln x|, on which its error bound
+// depends: [0, 1), [1, 10), [10, 100), [100, 400), [400, 746).
+constexpr int kBands = 5;
+constexpr double kBandTops[kBands] = {1.0, 10.0, 100.0, 400.0, 746.0};
+
+int band_of(double x, double y) {
+  const double z = std::fabs(static_cast<double>(logq(x) * static_cast<quad>(y)));
+  int b = 0;
+  while (b + 1 < kBands && z >= kBandTops[b]) ++b;
+  return b;
+}
+
+struct BandTally {
+  std::uint64_t count = 0, correct = 0;
+  double worst = 0.0, worst_x = 0.0, worst_y = 0.0;
+  void add(const BandTally& o) {
+    count += o.count;
+    correct += o.correct;
+    if (o.worst > worst) {
+      worst = o.worst;
+      worst_x = o.worst_x;
+      worst_y = o.worst_y;
+    }
+  }
+};
+
 struct Tally {
   std::uint64_t count = 0, correct = 0, glibc_correct = 0, undecided = 0, ties = 0;
   double worst = 0.0, worst_x = 0.0, worst_y = 0.0, glibc_worst = 0.0;
+  BandTally bands[kBands];
 };
 
 }  // namespace
@@ -170,6 +207,16 @@ int main(int argc, char** argv) {
             tally.worst_y = y;
           }
           tally.glibc_worst = std::max(tally.glibc_worst, g.ulps);
+          if (f == "pow" && x > 0.0 && std::isfinite(x) && std::isfinite(y)) {
+            BandTally& b = tally.bands[band_of(x, y)];
+            ++b.count;
+            b.correct += j.correct;
+            if (j.ulps > b.worst) {
+              b.worst = j.ulps;
+              b.worst_x = x;
+              b.worst_y = y;
+            }
+          }
           if (sample && i < 2000 * std::uint64_t(threads)) {
             std::lock_guard<std::mutex> g2(m);
             std::fprintf(sample, "%s %a %a %a\n", d.function, x, y, static_cast<double>(e));
@@ -187,6 +234,7 @@ int main(int argc, char** argv) {
           total.worst_y = tally.worst_y;
         }
         total.glibc_worst = std::max(total.glibc_worst, tally.glibc_worst);
+        for (int b = 0; b < kBands; ++b) total.bands[b].add(tally.bands[b]);
       });
     }
     for (auto& th : pool) th.join();
@@ -200,6 +248,13 @@ int main(int argc, char** argv) {
                 total.worst, total.glibc_worst, total.worst_x);
     if (f == "pow") std::printf(", %a", total.worst_y);
     std::printf("\n");
+    for (int b = 0; f == "pow" && b < kBands; ++b) {
+      const BandTally& t = total.bands[b];
+      if (t.count == 0) continue;
+      std::printf("    |y ln x| in [%g, %g): %llu arguments, correctly rounded %.5f %%, largest error %.6f ulp at %a, %a\n",
+                  b == 0 ? 0.0 : kBandTops[b - 1], kBandTops[b], static_cast<unsigned long long>(t.count),
+                  100.0 * double(t.correct) / double(t.count), t.worst, t.worst_x, t.worst_y);
+    }
     std::fflush(stdout);
     ok &= total.worst < 1.0 && double(total.correct) >= 0.999 * n;
   }

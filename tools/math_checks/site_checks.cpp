@@ -125,9 +125,9 @@ double bound(Function f, quad e) {
     case Function::log1p: return 0.5 + 0x1p-14;
     case Function::exp: return 0.5 + 0x1p-15;
     case Function::pow: {
-      // |y ln x| from the exact result; 2^-67 |y ln x| + 2^-68 relative.
+      // |y ln x| from the exact result; 2^-87.5 |y ln x| + 2^-81 relative.
       const double z = e > 0 ? std::fabs(static_cast<double>(logq(e))) : 746.0;
-      return 0.5 + 0x1p53 * (0x1p-67 * z + 0x1p-68);
+      return 0.5 + 0x1p53 * (0x1.6a09e667f3bcdp-88 * z + 0x1p-81);
     }
   }
   return 0.0;

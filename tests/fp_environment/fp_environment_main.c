@@ -41,6 +41,13 @@ typedef struct Results {
   float sorted[N];
   double sorted_f64[N], spearman, spearman_f64, convergence, convergence_f64;
   char error_text[TEXT];
+  uint32_t k_bits[FILL];
+  double k_uniform[FILL], k_normal[FILL], k_exponential[FILL], k_gamma[FILL], k_tiny_gamma[FILL],
+      k_beta[FILL], k_student_t[FILL], k_weibull[FILL], k_mvn[2 * FILL];
+  float k_uniform_f32[FILL], k_normal_f32[FILL];
+  int64_t k_integers[FILL], k_poisson[FILL], k_binomial[FILL], k_geometric[FILL], k_choice[FILL],
+      k_permutation[FILL];
+  double k_lhs[2 * FILL], k_nearest[9], k_change, k_ranked[2 * N], k_sensitivity[6 * NVAR];
 } Results;
 
 #define FIELD(name) {#name, offsetof(Results, name), sizeof(((Results *)0)->name)}
@@ -59,7 +66,12 @@ static const struct {
     FIELD(quantiles),     FIELD(quantiles_f64), FIELD(histogram),    FIELD(histogram_f64),
     FIELD(perm),          FIELD(perm_f64),      FIELD(sorted),       FIELD(sorted_f64),
     FIELD(spearman),      FIELD(spearman_f64),  FIELD(convergence),  FIELD(convergence_f64),
-    FIELD(error_text),
+    FIELD(error_text),    FIELD(k_bits),        FIELD(k_uniform),    FIELD(k_normal),
+    FIELD(k_exponential), FIELD(k_gamma),       FIELD(k_tiny_gamma), FIELD(k_beta),
+    FIELD(k_student_t),   FIELD(k_weibull),     FIELD(k_mvn),        FIELD(k_uniform_f32),
+    FIELD(k_normal_f32),  FIELD(k_integers),    FIELD(k_poisson),    FIELD(k_binomial),
+    FIELD(k_geometric),   FIELD(k_choice),      FIELD(k_permutation), FIELD(k_lhs),
+    FIELD(k_nearest),     FIELD(k_change),      FIELD(k_ranked),     FIELD(k_sensitivity),
 };
 
 static float xs[N * NVAR], ys[N];
@@ -145,6 +157,40 @@ static void compute(Results *r) {
   CALL(vrax_spearman_f64(N, xd, yd, &r->spearman_f64));
   CALL(vrax_convergence(100, N, xs, &r->convergence));
   CALL(vrax_convergence_f64(100, N, xd, &r->convergence_f64));
+
+  /* The keyed generator and the risk toolkit. */
+  {
+    static const double mvn_mean[2] = {1.0, -2.0}, mvn_cov[4] = {2.0, 0.6, 0.6, 1.0};
+    static const double weights[4] = {0.1, 0.2, 0.3, 0.4};
+    static const double target[9] = {1.0, 0.9, 0.7, 0.9, 1.0, 0.3, 0.7, 0.3, 1.0};
+    static const double spearman_target[4] = {1.0, 0.7, 0.7, 1.0};
+    vrax_gen g;
+    CALL(vrax_gen_init(&g, 0x0123456789ABCDEFull, 3));
+    CALL(vrax_gen_jump(&g, 1000003));
+    CALL(vrax_gen_bits(&g, FILL, r->k_bits));
+    CALL(vrax_gen_uniform(&g, FILL, -1.0, 3.0, r->k_uniform));
+    CALL(vrax_gen_uniform_f32(&g, FILL, -1.0f, 3.0f, r->k_uniform_f32));
+    CALL(vrax_gen_integers(&g, FILL, -7, 1000003, r->k_integers));
+    CALL(vrax_gen_normal(&g, FILL, 10.0, 2.0, r->k_normal));
+    CALL(vrax_gen_normal_f32(&g, FILL, 10.0f, 2.0f, r->k_normal_f32));
+    CALL(vrax_gen_exponential(&g, FILL, 3.0, r->k_exponential));
+    CALL(vrax_gen_gamma(&g, FILL, 2.5, 1.5, r->k_gamma));
+    CALL(vrax_gen_gamma(&g, FILL, 1e-3, 1.0, r->k_tiny_gamma));
+    CALL(vrax_gen_beta(&g, FILL, 0.4, 0.6, r->k_beta));
+    CALL(vrax_gen_student_t(&g, FILL, 3.5, r->k_student_t));
+    CALL(vrax_gen_weibull(&g, FILL, 1.5, 2.0, r->k_weibull));
+    CALL(vrax_gen_poisson(&g, FILL, 1000.0, r->k_poisson));
+    CALL(vrax_gen_binomial(&g, FILL, 200, 0.3, r->k_binomial));
+    CALL(vrax_gen_geometric(&g, FILL, 0.1, r->k_geometric));
+    CALL(vrax_gen_choice(&g, FILL, 4, weights, r->k_choice));
+    CALL(vrax_gen_permutation(&g, FILL, r->k_permutation));
+    CALL(vrax_gen_multivariate_normal(&g, FILL, 2, mvn_mean, mvn_cov, r->k_mvn));
+    CALL(vrax_gen_lhs(&g, FILL, 2, r->k_lhs));
+    CALL(vrax_nearest_correlation(3, target, r->k_nearest, &r->k_change));
+    for (int i = 0; i < 2 * N; ++i) r->k_ranked[i] = xd[i];
+    CALL(vrax_rank_correlate(N, 2, r->k_ranked, N, spearman_target));
+    CALL(vrax_sensitivity(N, NVAR, xd, N, yd, r->k_sensitivity));
+  }
 
   /* A rejected call: its report formats the rejected value. */
   CALL(vrax_beta(&s, FILL, -0.3f, two, r->f_beta));

@@ -7,18 +7,16 @@
 
 extern "C" {
 
-VRAX_API void VRAX_CALL VRAXSETSEED(const int32_t* ISEED) {
-  vrax::math::DefaultFloatingPointScope::run([=] {
-    vrax::R1SEED(*ISEED);
-  });
-}
+// The seed's two exports do integer work only (a clock seed from the hour,
+// minute and second included) and report nothing, so no floating-point
+// setting can change their results: they skip the settings' check, whose
+// read of the SSE control register costs more than the rest of the call.
+VRAX_API void VRAX_CALL VRAXSETSEED(const int32_t* ISEED) { vrax::R1SEED(*ISEED); }
 
 VRAX_API int32_t VRAX_CALL VRAXGETSEED(void) {
-  return vrax::math::DefaultFloatingPointScope::run([=]() -> int32_t {
-    std::int32_t seed = 0;
-    vrax::R1SEDQ(seed);
-    return seed;
-  });
+  std::int32_t seed = 0;
+  vrax::R1SEDQ(seed);
+  return seed;
 }
 
 VRAX_API float VRAX_CALL VRAXUNIFORM(const float* A, const float* B) {

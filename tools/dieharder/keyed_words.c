@@ -25,8 +25,12 @@ int main(int argc, char **argv) {
   if (argc < 2 || argc > 4) return usage();
   int lanes;
   int by_seed = 0;
+  int planted = 0;
   if (strcmp(argv[1], "one") == 0) {
     lanes = 1;
+  } else if (strcmp(argv[1], "planted") == 0) {
+    lanes = 1;
+    planted = 1;
   } else if (strcmp(argv[1], "substreams") == 0) {
     lanes = LANES;
   } else if (strcmp(argv[1], "seeds") == 0) {
@@ -58,6 +62,8 @@ int main(int argc, char **argv) {
     }
     for (int j = 0; j < CHUNK; ++j)
       for (int k = 0; k < lanes; ++k) out[j * lanes + k] = lane[k][j];
+    if (planted)
+      for (int j = 0; j < CHUNK; j += 4) out[j + 3] = out[j];
     size_t count = (size_t)CHUNK * (size_t)lanes;
     if (!forever && left < count) count = (size_t)left;
     if (fwrite(out, sizeof out[0], count, stdout) != count) {

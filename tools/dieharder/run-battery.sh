@@ -1,6 +1,6 @@
 #!/bin/sh
 # tools/dieharder/run-battery.sh SOURCE OUT [DIEHARDER OPTIONS...]
-#   SOURCE  one | substreams | seeds: the keyed generator's raw words
+#   SOURCE  one | substreams | seeds | planted: the keyed generator's raw words
 #           (vrax_keyed_words, build/native), fed to dieharder's raw input;
 #           mt19937: dieharder's own Mersenne Twister, for calibration
 #   OUT     the result file: the commit and the command, dieharder's table,
@@ -24,7 +24,7 @@ git -C "$root" diff --quiet HEAD 2>/dev/null || commit="$commit (with uncommitte
 snap=$(mktemp -d)
 trap 'rm -rf "$snap"' EXIT
 case "$source" in
-  one|substreams|seeds)
+  one|substreams|seeds|planted)
     cp "$build/bin/vrax_keyed_words" "$snap/"
     cp -P "$build"/lib/libvraxdll.so* "$snap/"
     feed="vrax_keyed_words $source $seed | dieharder -g 200 $*"

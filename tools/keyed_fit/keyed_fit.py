@@ -678,26 +678,35 @@ def _sd(row: Row, y: np.ndarray) -> float:
     return float(np.std(finite)) if len(finite) else 1.0
 
 
+def _every(n: int, fraction: float) -> np.ndarray:
+    sel = np.zeros(n, dtype=bool)
+    sel[::max(1, int(round(1 / min(fraction, 1.0))))] = True
+    return sel
+
+
 def fault_shift(row, x, y):
-    """Every value moved by 0.01 sd (a discrete law: one value in 100 by +1)."""
+    """The mean moved by 0.01 sd: every value (continuous), or a share of the
+    values by whole steps of about 0.05 sd (discrete)."""
+    sd = _sd(row, x)
     if row.discrete:
+        step = max(1, int(round(0.05 * sd)))
         z = x.copy()
-        z[::100] += 1
+        z[_every(len(x), 0.01 * sd / step)] += step
         return z
-    return x + 0.01 * _sd(row, x)
+    return x + 0.01 * sd
 
 
 def fault_scale(row, x, y):
-    """Spread about the mean 2% too wide (a discrete law: one value in 50
-    pushed one step away from the mean)."""
+    """The variance 4% too large: the spread about the mean 2% wider
+    (continuous), or a share of the values pushed away from the mean by
+    whole steps of about 0.1 sd (discrete)."""
+    m, sd = np.mean(x), _sd(row, x)
     if row.discrete:
+        step = max(1, int(round(0.1 * sd)))
+        sel = _every(len(x), 0.04 * sd * sd / (1.6 * sd * step + step * step))
         z = x.copy()
-        m = np.mean(x)
-        sel = np.zeros(len(x), dtype=bool)
-        sel[::50] = True
-        z[sel] += np.where(z[sel] >= m, 1, -1).astype(z.dtype)
+        z[sel] += np.where(z[sel] >= m, step, -step).astype(z.dtype)
         return z
-    m = np.mean(x)
     return m + (x - m) * 1.02
 
 
@@ -726,7 +735,39 @@ def fault_shape(row, x, y):
     return z
 
 
-FAULTS = {"shift": fault_shift, "scale": fault_scale, "tail": fault_tail, "shape": fault_shape}
+def wrong_law(law):
+    """The law with its first shape parameter 3% larger (a binomial: its p;
+    a law without a shape: its scale)."""
+    parsed = law.dist._parse_args(*law.args, **law.kwds)
+    if law.dist.numargs > 0:
+        shapes = list(parsed[0])
+        shapes[1 if law.dist.name == "binom" else 0] *= 1.03
+        if isinstance(law.dist, stats.rv_discrete):
+            return law.dist(*shapes, loc=parsed[1])
+        return law.dist(*shapes, loc=parsed[1], scale=parsed[2])
+    _, loc, scale = parsed
+    return law.dist(loc=loc, scale=scale * 1.03)
+
+
+def fault_param(row, x, y):
+    """The law's parameter 3% off: each value moved to the same quantile of
+    the wrong law (a discrete law: of a uniform inside its step)."""
+    law = row.law
+    if not hasattr(law, "dist"):
+        return x
+    if row.discrete:
+        v = np.random.default_rng(5).random(len(y))
+        u = law.cdf(y - 1) + v * (law.cdf(y) - law.cdf(y - 1))
+        z = wrong_law(law).ppf(u)
+    else:
+        z = wrong_law(law).ppf(law.cdf(y))
+    if row.transform == "log":
+        z = np.exp(z)
+    return z.astype(x.dtype)
+
+
+FAULTS = {"shift": fault_shift, "scale": fault_scale, "tail": fault_tail, "shape": fault_shape,
+          "param": fault_param}
 # The rows every fault is planted in by --faults: one of each kind of law.
 FAULT_ROWS = ["uniform(0, 1)", "normal(0, 1)", "gamma(0.3, 2) [log X]", "gamma(30, 1)",
               "beta(0.5, 0.5)", "student_t(6)", "poisson(3)", "poisson(1e+12)",
@@ -744,6 +785,8 @@ def fault_mvn(name, x):
         q = np.quantile(z[:, 0], 0.999)
         tail = z[:, 0] > q
         z[tail, 0] = z[~tail, 0][: int(tail.sum())]
+    elif name == "param":
+        z[:, 0] = z[:, 0].mean() + (z[:, 0] - z[:, 0].mean()) * 1.03
     elif name == "shape":
         m, s = z[:, 0].mean(), sd[0]
         v = (z[::20, 0] - m) / s

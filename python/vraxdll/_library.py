@@ -93,6 +93,16 @@ MODERN = {
     "vrax_gen_spawn": (_i32, [_gen, _u64, _gen]),
     "vrax_gen_bits": (_i32, [_gen, _i64, _p]),
     "vrax_gen_uniform": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_uniform_f32": (_i32, [_gen, _i64, _f, _f, _p]),
+    "vrax_gen_integers": (_i32, [_gen, _i64, _i64, _i64, _p]),
+    "vrax_gen_normal": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_normal_f32": (_i32, [_gen, _i64, _f, _f, _p]),
+    "vrax_gen_lognormal": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_exponential": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_weibull": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_triangular": (_i32, [_gen, _i64, _d, _d, _d, _p]),
+    "vrax_gen_geometric": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_bernoulli": (_i32, [_gen, _i64, _d, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

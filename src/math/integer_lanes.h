@@ -2,7 +2,8 @@
 // (SSE2) on every build, eight inside functions compiled for AVX2 where
 // math/cpu_features.h allows it.  The operators + - & | << >> == work lane
 // by lane; the helpers here give the steps that have none: loads and
-// stores, the exact 32 x 32 -> 64-bit products of the even lanes, the
+// stores, the exact 32 x 32 -> 64-bit products of the even and of the odd
+// lanes, the interleaved store of four vectors (a transpose), the
 // conversion to double, and the test of a mask.  WordPairs are the same
 // bits as 64-bit lanes, Signed as signed 32-bit lanes (for arithmetic
 // shifts); a comparison of Words gives a WordMask.
@@ -53,6 +54,26 @@ using WordMask = typename IntegerVectors<N>::WordMask;
   return (WordPairs<4>)_mm_mul_epu32((__m128i)a, (__m128i)b);
 }
 
+// a[j] b[j] for the odd lanes j, exact, in 64-bit lanes.
+[[gnu::always_inline]] inline WordPairs<4> odd_products(Words<4> a, Words<4> b) {
+  return (WordPairs<4>)_mm_mul_epu32(_mm_srli_epi64((__m128i)a, 32), _mm_srli_epi64((__m128i)b, 32));
+}
+
+// Four vectors a, b, c, d stored interleaved: p[4 k + 0 .. 3] = a[k], b[k],
+// c[k], d[k] (a 4 x 4 transpose), p 16-byte aligned.
+[[gnu::always_inline]] inline void store_interleaved(std::uint32_t* p, Words<4> a, Words<4> b, Words<4> c,
+                                                     Words<4> d) {
+  const __m128i ab0 = _mm_unpacklo_epi32((__m128i)a, (__m128i)b);  // a0 b0 a1 b1
+  const __m128i ab1 = _mm_unpackhi_epi32((__m128i)a, (__m128i)b);  // a2 b2 a3 b3
+  const __m128i cd0 = _mm_unpacklo_epi32((__m128i)c, (__m128i)d);
+  const __m128i cd1 = _mm_unpackhi_epi32((__m128i)c, (__m128i)d);
+  __m128i* q = reinterpret_cast<__m128i*>(p);
+  _mm_store_si128(q + 0, _mm_unpacklo_epi64(ab0, cd0));
+  _mm_store_si128(q + 1, _mm_unpackhi_epi64(ab0, cd0));
+  _mm_store_si128(q + 2, _mm_unpacklo_epi64(ab1, cd1));
+  _mm_store_si128(q + 3, _mm_unpackhi_epi64(ab1, cd1));
+}
+
 // Lanes 0, 1 and lanes 2, 3 as doubles (read as signed integers).
 [[gnu::always_inline]] inline Doubles<2> low_doubles(Words<4> x) { return (Doubles<2>)_mm_cvtepi32_pd((__m128i)x); }
 [[gnu::always_inline]] inline Doubles<2> high_doubles(Words<4> x) {
@@ -71,6 +92,28 @@ using WordMask = typename IntegerVectors<N>::WordMask;
 }
 [[gnu::target("avx2"), gnu::always_inline]] inline WordPairs<8> even_products(Words<8> a, Words<8> b) {
   return (WordPairs<8>)_mm256_mul_epu32((__m256i)a, (__m256i)b);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline WordPairs<8> odd_products(Words<8> a, Words<8> b) {
+  return (WordPairs<8>)_mm256_mul_epu32(_mm256_srli_epi64((__m256i)a, 32), _mm256_srli_epi64((__m256i)b, 32));
+}
+// p[4 k + 0 .. 3] = a[k], b[k], c[k], d[k] for k < 8, p 32-byte aligned.
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_interleaved(std::uint32_t* p, Words<8> a,
+                                                                          Words<8> b, Words<8> c,
+                                                                          Words<8> d) {
+  // Within each 128-bit half as in the four-lane form: rows k and k + 4.
+  const __m256i ab0 = _mm256_unpacklo_epi32((__m256i)a, (__m256i)b);
+  const __m256i ab1 = _mm256_unpackhi_epi32((__m256i)a, (__m256i)b);
+  const __m256i cd0 = _mm256_unpacklo_epi32((__m256i)c, (__m256i)d);
+  const __m256i cd1 = _mm256_unpackhi_epi32((__m256i)c, (__m256i)d);
+  const __m256i r0 = _mm256_unpacklo_epi64(ab0, cd0);  // rows 0 | 4
+  const __m256i r1 = _mm256_unpackhi_epi64(ab0, cd0);  // rows 1 | 5
+  const __m256i r2 = _mm256_unpacklo_epi64(ab1, cd1);  // rows 2 | 6
+  const __m256i r3 = _mm256_unpackhi_epi64(ab1, cd1);  // rows 3 | 7
+  __m256i* q = reinterpret_cast<__m256i*>(p);
+  _mm256_store_si256(q + 0, _mm256_permute2x128_si256(r0, r1, 0x20));  // rows 0, 1
+  _mm256_store_si256(q + 1, _mm256_permute2x128_si256(r2, r3, 0x20));  // rows 2, 3
+  _mm256_store_si256(q + 2, _mm256_permute2x128_si256(r0, r1, 0x31));  // rows 4, 5
+  _mm256_store_si256(q + 3, _mm256_permute2x128_si256(r2, r3, 0x31));  // rows 6, 7
 }
 // Lanes 0 to 3 and lanes 4 to 7 as doubles.
 [[gnu::target("avx2"), gnu::always_inline]] inline Doubles<4> low_doubles(Words<8> x) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "keyed/blocks.h"
+#include "keyed/philox_lanes.h"
 #include "modern/status.h"
 #include "vrax.h"
 
@@ -57,20 +58,29 @@ class KeyedFill {
   std::int32_t each(keyed::Kind kind, T* out, Value&& value) const {
     static_assert(PerBlock == 1 || PerBlock == 2 || PerBlock == 4);
     constexpr int kWords = 4 / PerBlock;
+    // The first blocks are made kChunk at a time in vector lanes
+    // (keyed/philox_lanes.h), then each value of the chunk takes its share.
+    constexpr std::uint64_t kChunk = 64;
     const keyed::Key k = key();
     const std::uint64_t start = first();
+    const std::uint64_t count = static_cast<std::uint64_t>(n_);
     try {
-      keyed::Words4 words{};
-      std::uint64_t have = ~std::uint64_t{0};
-      for (std::int64_t idx = 0; idx < n_; ++idx) {
-        const std::uint64_t i = start + static_cast<std::uint64_t>(idx);
-        const std::uint64_t j = i / PerBlock;
-        if (j != have) {
-          words = keyed::block(k, j, kind, 0);
-          have = j;
+      keyed::Words4 blocks[kChunk];
+      std::uint64_t done = 0;
+      while (done < count) {
+        const std::uint64_t i0 = start + done;
+        const std::uint64_t offset = i0 % PerBlock;
+        const std::uint64_t left = count - done;
+        const std::uint64_t wanted = (offset + left + PerBlock - 1) / PerBlock;
+        const std::uint64_t made = wanted < kChunk ? wanted : kChunk;
+        keyed::first_blocks(k, i0 / PerBlock, kind, static_cast<std::size_t>(made), blocks);
+        const std::uint64_t values = made * PerBlock - offset < left ? made * PerBlock - offset : left;
+        for (std::uint64_t t = 0; t < values; ++t) {
+          const std::uint64_t slot = offset + t;
+          keyed::Draws draws(k, kind, i0 + t, blocks[slot / PerBlock].w + (slot % PerBlock) * kWords, kWords);
+          out[done + t] = value(draws);
         }
-        keyed::Draws draws(k, kind, i, words.w + (i % PerBlock) * kWords, kWords);
-        out[idx] = value(draws);
+        done += values;
       }
     } catch (const keyed::DrawsExhausted&) {
       return fail(VRAX_EFAIL, exhausted_report(routine_, start));

@@ -496,8 +496,10 @@ def chi2_continuous(row: Row, x: np.ndarray, y: np.ndarray) -> Check:
     keep = np.ones(len(observed), dtype=bool)
     keep[0] = row.floor is not None
     keep[-1] = row.ceil is not None
+    pit = np.empty(n)
+    pit[mid], pit[low], pit[high] = u, p_lo / 2, (1 + p_hi) / 2
     prob, counts = merge_sparse(prob[keep], observed[keep], n)
-    return pearson(counts, prob * n)
+    return pearson(counts, prob * n), pit
 
 
 def chi2_discrete(law, x: np.ndarray) -> Check:
@@ -513,10 +515,29 @@ def chi2_discrete(law, x: np.ndarray) -> Check:
     cdf = np.asarray(law.cdf(cuts), dtype=np.float64)
     prob = np.diff(np.concatenate(([0.0], cdf, [1.0])))
     prob = np.maximum(prob, 0.0)
-    counts = np.bincount(np.searchsorted(cuts, x.astype(np.float64), side="left"),
-                         minlength=len(cuts) + 1)
+    cls = np.searchsorted(cuts, x.astype(np.float64), side="left")
+    counts = np.bincount(cls, minlength=len(cuts) + 1)
+    # The middle of each value's class in probability: a transform that is
+    # uniform up to the classes' widths, for the serial test.
+    pit = (np.cumsum(prob) - prob / 2)[cls]
     prob, counts = merge_sparse(prob, counts, n)
-    return pearson(counts, prob * n)
+    return pearson(counts, prob * n), pit
+
+
+def serial_check(pit: np.ndarray, lags: int = 4) -> Check:
+    """The autocorrelations of the transformed values at lags 1 .. lags
+    (about N(0, 1/n) each for independent values): the largest |z|,
+    Bonferroni over the lags.  Values that share or reuse the words of
+    their neighbours show here even when each one has the right law."""
+    n = len(pit)
+    if n <= lags + 1 or np.all(pit == pit[0]):
+        return ("serial", 0.0, 1.0)
+    a = pit - np.mean(pit)
+    den = float(np.dot(a, a))
+    if den == 0:
+        return ("serial", 0.0, 1.0)
+    zmax = max(abs(float(np.dot(a[:-l], a[l:])) / den * math.sqrt(n - l)) for l in range(1, lags + 1))
+    return ("serial", zmax, float(min(1.0, lags * 2 * stats.norm.sf(zmax))))
 
 
 def moment_checks(law, y: np.ndarray) -> List[Check]:
@@ -551,9 +572,10 @@ def transform(row: Row, x: np.ndarray) -> np.ndarray:
 def test_row(row: Row, x: np.ndarray) -> List[Check]:
     y = transform(row, x)
     if row.discrete:
-        checks = [chi2_discrete(row.law, y)]
+        chi2, pit = chi2_discrete(row.law, y)
     else:
-        checks = [chi2_continuous(row, x, y)]
+        chi2, pit = chi2_continuous(row, x, y)
+    checks = [chi2, serial_check(pit)]
     if row.moments == "same":
         checks += moment_checks(row.law, y)
     elif row.moments == "raw":
@@ -601,6 +623,7 @@ def mvn_checks(x: np.ndarray, mean: np.ndarray, cov: np.ndarray) -> List[Check]:
     u = stats.chi2.cdf(d2, r)
     counts = np.bincount(np.clip((u * k).astype(np.int64), 0, k - 1), minlength=k)
     checks.append(pearson(counts, np.full(k, n / k)))
+    checks.append(serial_check(u))
     t = float(n * (coords.mean(axis=0) ** 2).sum())
     checks.append(("mean", t, float(stats.chi2.sf(t, r))))
     s = dev.T @ dev / n
@@ -735,6 +758,14 @@ def fault_shape(row, x, y):
     return z
 
 
+def fault_pairs(row, x, y):
+    """Every second value a copy of the one before (each value keeps its
+    law; neighbours are no longer independent)."""
+    z = x.copy()
+    z[1::2] = z[0::2][: len(z[1::2])]
+    return z
+
+
 def wrong_law(law):
     """The law with its first shape parameter 3% larger (a binomial: its p;
     a law without a shape: its scale)."""
@@ -767,7 +798,7 @@ def fault_param(row, x, y):
 
 
 FAULTS = {"shift": fault_shift, "scale": fault_scale, "tail": fault_tail, "shape": fault_shape,
-          "param": fault_param}
+          "param": fault_param, "pairs": fault_pairs}
 # The rows every fault is planted in by --faults: one of each kind of law.
 FAULT_ROWS = ["uniform(0, 1)", "normal(0, 1)", "gamma(0.3, 2) [log X]", "gamma(30, 1)",
               "beta(0.5, 0.5)", "student_t(6)", "poisson(3)", "poisson(1e+12)",
@@ -785,6 +816,8 @@ def fault_mvn(name, x):
         q = np.quantile(z[:, 0], 0.999)
         tail = z[:, 0] > q
         z[tail, 0] = z[~tail, 0][: int(tail.sum())]
+    elif name == "pairs":
+        z[1::2] = z[0::2][: len(z[1::2])]
     elif name == "param":
         z[:, 0] = z[:, 0].mean() + (z[:, 0] - z[:, 0].mean()) * 1.03
     elif name == "shape":
@@ -819,7 +852,8 @@ def run_row(lib: Library, row: Row, count: int, fault: Optional[str]) -> Result:
         if fault:
             x = FAULTS[fault](row, x, x)
         res.n = len(x)
-        res.checks = [chi2_discrete(row.law, x)] + moment_checks(row.law, x)
+        chi2, pit = chi2_discrete(row.law, x)
+        res.checks = [chi2, serial_check(pit)] + moment_checks(row.law, x)
     elif row.custom == "perm":
         size = row.params[0]
         perms = permutation_ranks(lib, size, count, row.seed)
@@ -845,8 +879,8 @@ def format_results(results: List[Result], threshold: float, header: List[str]) -
                  f"(family-wise {ALPHA} over {family_size()} p-values, Bonferroni; "
                  f"{count_pvalues(results)} computed here)")
     lines.append("")
-    lines.append(f"{'row':<48} {'n':>9}  {'chi2 p':>9}  {'mean p':>9}  {'var p':>9}  "
-                 f"{'other':<22} verdict")
+    lines.append(f"{'row':<48} {'n':>9}  {'chi2 p':>9}  {'serial p':>9}  {'mean p':>9}  "
+                 f"{'var p':>9}  {'other':<22} verdict")
     failures = 0
     for r in results:
         if r.skipped:
@@ -854,15 +888,15 @@ def format_results(results: List[Result], threshold: float, header: List[str]) -
             continue
         by = {name: p for name, _, p in r.checks}
         others = ", ".join(f"{name} p={p:.3g}" for name, _, p in r.checks
-                           if name not in ("chi2", "mean", "var"))
+                           if name not in ("chi2", "serial", "mean", "var"))
         bad = [name for name, _, p in r.checks if p < threshold]
         failures += bool(bad)
         verdict = "FAILED (" + ", ".join(bad) + ")" if bad else "ok"
 
         def cell(name):
             return f"{by[name]:9.3g}" if name in by else f"{'-':>9}"
-        lines.append(f"{r.row.name:<48} {r.n:>9}  {cell('chi2')}  {cell('mean')}  "
-                     f"{cell('var')}  {others:<22} {verdict}")
+        lines.append(f"{r.row.name:<48} {r.n:>9}  {cell('chi2')}  {cell('serial')}  "
+                     f"{cell('mean')}  {cell('var')}  {others:<22} {verdict}")
     ran = sum(1 for r in results if not r.skipped)
     skipped = sum(1 for r in results if r.skipped)
     lines.append("")
@@ -875,10 +909,10 @@ def count_pvalues(results: List[Result]) -> int:
 
 
 def family_size() -> int:
-    """The family of the Bonferroni correction: three p-values for every
+    """The family of the Bonferroni correction: four p-values for every
     row of the whole grid, whatever is exported or selected, so that a row's
     verdict does not depend on which other rows run."""
-    return 3 * len(all_rows())
+    return 4 * len(all_rows())
 
 
 def commit_of() -> str:

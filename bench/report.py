@@ -84,6 +84,12 @@ MISSES = {
     "vrax_normal": "11.6 % of the deviates leave the main region, at about 44 ns each "
                    "(mispredicted branches and a log or exp), in the fill as in the export; "
                    "that is 5.1 ns of the export's 7.4 ns a deviate, which no fill can remove",
+    "vrax_gen_uniform n=1e+06": "a block of two doubles is ten rounds of Philox4x32-10; at eight AVX2 "
+                                "lanes a block takes about 2.4 ns (vrax_gen_bits: 0.6 ns a word), so "
+                                "1.2 ns a double is the floor, and the fill is at it, against a "
+                                "std::fill that writes from the cache",
+    "vrax_gen_uniform n=1e+08": "the same floor of 1.2 ns a double, the Philox rounds' multiplications, "
+                                "against std::fill at the memory's write bandwidth (0.3 ns a double)",
     "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
                 "in double and rounded to float, about 110 instructions a row, most of "
                 "them conversions between float and double that fix the results",
@@ -145,6 +151,23 @@ MODERN_SCALING = [
     ("vrax_histogram K=50", "BM_vrax_histogram/n:{n}/k:50"),
 ]
 MODERN_SIZES = [10**6, 10**7, 10**8]
+
+# The keyed generator's hot fills (bench/keyed_bench.cpp) at n = 10^6 and
+# 10^8 values: fill, our benchmark, peer label, peer benchmark, target.
+KEYED_PAIRS = []
+for n in (10**6, 10**8):
+    KEYED_PAIRS += [
+        (f"vrax_gen_uniform n={n:.0e}", f"BM_vrax_gen_uniform/n:{n}", "std::fill of the array",
+         f"BM_std_fill_double/n:{n}", 2.0),
+        (f"vrax_gen_uniform_f32 n={n:.0e}", f"BM_vrax_gen_uniform_f32/n:{n}", "std::fill of the array",
+         f"BM_std_fill_float/n:{n}", None),
+        (f"vrax_gen_bits n={n:.0e}", f"BM_vrax_gen_bits/n:{n}", "gsl_rng_get mt19937",
+         f"BM_gsl_rng_get_mt19937/n:{n}", None),
+        (f"vrax_gen_normal n={n:.0e}", f"BM_vrax_gen_normal/n:{n}", "gsl_ran_gaussian_ziggurat mt19937",
+         f"BM_gsl_ran_gaussian_ziggurat_mt19937/n:{n}", 0.4),
+        (f"vrax_gen_exponential n={n:.0e}", f"BM_vrax_gen_exponential/n:{n}", "gsl_ran_exponential mt19937",
+         f"BM_gsl_ran_exponential_mt19937/n:{n}", None),
+    ]
 
 
 def load(path):
@@ -260,6 +283,18 @@ def main():
         rows.append([label] + [show(times.get(pattern.format(k=k))) for k in CLASSES])
     table(rows, ["routine"] + [f"K={k}" for k in CLASSES])
     modern(times)
+    keyed(times)
+
+
+def keyed(times):
+    rows = [r for r in pair_rows(KEYED_PAIRS, times) if r[2] != "-"]
+    if not rows:
+        return
+    print("\nThe keyed generator's fills, time per call\n")
+    table(rows, ["fill", "peer", "ours", "peer time", "ours/peer", "target", "met"])
+    for r in rows:
+        if r[-1] == "no":
+            print(f"- {r[0]} misses its target: {MISSES.get(r[0], 'see bench/README.md')}.")
 
 
 if __name__ == "__main__":

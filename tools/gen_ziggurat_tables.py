@@ -4,9 +4,7 @@ standard normal and the standard exponential; Marsaglia and Tsang, "The
 ziggurat method for generating random variables", 2000) with mpmath, and
 writes them as src/keyed/ziggurat_data.h.
 
-Usage: python3 tools/gen_ziggurat_tables.py [--check]
-  --check  compare with the committed header instead of writing it; exits 1
-           where they differ
+Usage: python3 tools/gen_ziggurat_tables.py [--out DIR]   (DIR replaces the tree's root)
 
 Each ziggurat has 256 layers of equal area v under f (f(x) = exp(-x^2/2) for
 the normal, exp(-x) for the exponential, both unnormalised).  The edges x[i]
@@ -34,7 +32,6 @@ from mpmath_setup import mpmath_at  # noqa: E402
 mp = mpmath_at(60)
 LAYERS = 256
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "src", "keyed", "ziggurat_data.h")
 
 
 class Normal:
@@ -165,16 +162,12 @@ def header():
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--out", default=ROOT, help="root of the tree to write into")
     args = parser.parse_args()
     text = header()
-    if args.check:
-        with open(OUT) as f:
-            if f.read() != text:
-                print(f"{OUT} differs from the generated tables", file=sys.stderr)
-                return 1
-        return 0
-    with open(OUT, "w") as f:
+    folder = os.path.join(args.out, "src", "keyed")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "ziggurat_data.h"), "w") as f:
         f.write(text)
     return 0
 

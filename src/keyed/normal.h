@@ -28,7 +28,9 @@ namespace vrax::keyed {
   const std::uint64_t m = bits >> 11;
   if (m >= ziggurat_data::kNormalK[layer]) return false;
   const double x = math::double_of_uint64(m) * ziggurat_data::kNormalW[layer];
-  z = (bits & 0x100) != 0 ? -x : x;
+  // The sign bit moved to the double's sign, without a branch (the sign of a
+  // random draw is not predictable).
+  z = math::from_bits(math::bits_of(x) ^ ((bits & 0x100) << 55));
   return true;
 }
 
@@ -103,7 +105,7 @@ inline double standard_normal_32(Draws& draws) {
   const std::uint32_t m = bits >> 9;
   if (m < (ziggurat_data::kNormalK[layer] >> 30)) {
     const double x = math::double_of_uint64(m) * (ziggurat_data::kNormalW[layer] * 0x1p30);
-    return (bits & 0x100) != 0 ? -x : x;
+    return math::from_bits(math::bits_of(x) ^ (static_cast<std::uint64_t>(bits & 0x100) << 55));
   }
   return normal_32_after_rectangle(bits, draws);
 }

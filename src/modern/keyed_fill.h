@@ -56,29 +56,57 @@ class KeyedFill {
   // its draws is VRAX_EFAIL; otherwise the position advances by n.
   template <int PerBlock, class T, class Value>
   std::int32_t each(keyed::Kind kind, T* out, Value&& value) const {
+    return each<PerBlock>(kind, out, [](const std::uint32_t*, T&) { return false; }, value);
+  }
+
+  // The same with a quick path: quick(words, result) is given the value's
+  // first words and either sets the value and returns true, or returns false
+  // and value(draws) forms it from the start.  quick must agree with value
+  // wherever it returns true.
+  template <int PerBlock, class T, class Quick, class Value>
+  std::int32_t each(keyed::Kind kind, T* out, Quick&& quick, Value&& value) const {
+    return each<PerBlock>(
+        kind, out, [](std::uint64_t, std::uint64_t, T*) { return std::uint64_t{0}; }, quick, value);
+  }
+
+  // The same with a bulk path: where a chunk starts at a block's first value,
+  // bulk(j, blocks, out) may write the values of up to `blocks` whole blocks
+  // from block j on and returns how many it wrote (the rest take the chunk
+  // path); its values must be those of quick.
+  template <int PerBlock, class T, class Bulk, class Quick, class Value>
+  std::int32_t each(keyed::Kind kind, T* out, Bulk&& bulk, Quick&& quick, Value&& value) const {
     static_assert(PerBlock == 1 || PerBlock == 2 || PerBlock == 4);
     constexpr int kWords = 4 / PerBlock;
     // The first blocks are made kChunk at a time in vector lanes
     // (keyed/philox_lanes.h), then each value of the chunk takes its share.
-    constexpr std::uint64_t kChunk = 64;
+    constexpr std::uint64_t kChunk = 128;
     const keyed::Key k = key();
     const std::uint64_t start = first();
     const std::uint64_t count = static_cast<std::uint64_t>(n_);
     try {
-      keyed::Words4 blocks[kChunk];
+      alignas(32) std::uint32_t words[4 * kChunk];
       std::uint64_t done = 0;
       while (done < count) {
         const std::uint64_t i0 = start + done;
         const std::uint64_t offset = i0 % PerBlock;
         const std::uint64_t left = count - done;
+        if (offset == 0 && left >= PerBlock) {
+          const std::uint64_t whole = bulk(i0 / PerBlock, left / PerBlock, out + done);
+          if (whole > 0) {
+            done += whole * PerBlock;
+            continue;
+          }
+        }
         const std::uint64_t wanted = (offset + left + PerBlock - 1) / PerBlock;
         const std::uint64_t made = wanted < kChunk ? wanted : kChunk;
-        keyed::first_blocks(k, i0 / PerBlock, kind, static_cast<std::size_t>(made), blocks);
+        keyed::first_blocks(k, i0 / PerBlock, kind, static_cast<std::size_t>(made), words);
         const std::uint64_t values = made * PerBlock - offset < left ? made * PerBlock - offset : left;
-        for (std::uint64_t t = 0; t < values; ++t) {
-          const std::uint64_t slot = offset + t;
-          keyed::Draws draws(k, kind, i0 + t, blocks[slot / PerBlock].w + (slot % PerBlock) * kWords, kWords);
-          out[done + t] = value(draws);
+        const std::uint32_t* share = words + offset * kWords;
+        T* o = out + done;
+        for (std::uint64_t t = 0; t < values; ++t, share += kWords) {
+          if (quick(share, o[t])) continue;
+          keyed::Draws draws(k, kind, i0 + t, share, kWords);
+          o[t] = value(draws);
         }
         done += values;
       }

@@ -7,6 +7,7 @@
 
 #include "keyed/blocks.h"
 #include "keyed/philox.h"
+#include "keyed/philox_lanes.h"
 #include "modern/entry.h"
 #include "modern/keyed_fill.h"
 #include "modern/status.h"
@@ -117,8 +118,13 @@ VRAX_API int32_t VRAX_CALL vrax_gen_bits(vrax_gen* g, int64_t n, uint32_t* out) 
     const KeyedFill fill("vrax_gen_bits", g, n);
     if (const int32_t status = fill.check_generator_and_count()) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    return fill.each<4>(vrax::keyed::Kind::kBits, out,
-                        [](vrax::keyed::Draws& d) { return d.word(); });
+    return fill.each<4>(
+        vrax::keyed::Kind::kBits, out,
+        [](const std::uint32_t* w, std::uint32_t& r) {
+          r = w[0];
+          return true;
+        },
+        [](vrax::keyed::Draws& d) { return d.word(); });
   });
 }
 
@@ -133,8 +139,19 @@ VRAX_API int32_t VRAX_CALL vrax_gen_uniform(vrax_gen* g, int64_t n, double a, do
       return fill.argument("a = " + std::to_string(a) + " and b = " + std::to_string(b) +
                            ".  b - a must be finite.");
     if (const int32_t status = fill.array("out", out)) return status;
-    return fill.each<2>(vrax::keyed::Kind::kUniform, out,
-                        [a, width](vrax::keyed::Draws& d) { return a + width * d.unit(); });
+    const vrax::keyed::Key key = fill.key();
+    return fill.each<2>(
+        vrax::keyed::Kind::kUniform, out,
+        [&key, a, width](std::uint64_t j, std::uint64_t blocks, double* o) {
+          return static_cast<std::uint64_t>(vrax::keyed::uniform_blocks(
+              key, j, vrax::keyed::Kind::kUniform, static_cast<std::size_t>(blocks < (1u << 20) ? blocks : (1u << 20)),
+              a, width, o));
+        },
+        [a, width](const std::uint32_t* w, double& r) {
+          r = a + width * vrax::keyed::unit_of_bits(vrax::keyed::word_pair(w[0], w[1]));
+          return true;
+        },
+        [a, width](vrax::keyed::Draws& d) { return a + width * d.unit(); });
   });
 }
 

@@ -65,9 +65,16 @@ VRAX_API int32_t VRAX_CALL vrax_gen_uniform_f32(vrax_gen* g, int64_t n, float a,
                            ".  b - a must be finite in single precision.");
     if (const int32_t status = fill.array("out", out)) return status;
     const double low = a;
-    return fill.each<4>(Kind::kUniformF32, out, [low, width](Draws& d) {
-      return static_cast<float>(low + width * (static_cast<double>(d.word() >> 8) * 0x1p-24));
-    });
+    const auto uniform = [low, width](std::uint32_t word) {
+      return static_cast<float>(low + width * (static_cast<double>(static_cast<std::int32_t>(word >> 8)) * 0x1p-24));
+    };
+    return fill.each<4>(
+        Kind::kUniformF32, out,
+        [uniform](const std::uint32_t* w, float& r) {
+          r = uniform(w[0]);
+          return true;
+        },
+        [uniform](Draws& d) { return uniform(d.word()); });
   });
 }
 
@@ -93,8 +100,15 @@ VRAX_API int32_t VRAX_CALL vrax_gen_normal(vrax_gen* g, int64_t n, double mean, 
     if (const int32_t status = fill.check_generator_and_count()) return status;
     if (const int32_t status = check_location_spread(fill, "mean", mean, "sd", sd)) return status;
     if (const int32_t status = fill.array("out", out)) return status;
-    return fill.each<2>(Kind::kNormal, out,
-                        [mean, sd](Draws& d) { return mean + sd * vrax::keyed::standard_normal(d); });
+    return fill.each<2>(
+        Kind::kNormal, out,
+        [mean, sd](const std::uint32_t* w, double& r) {
+          double z;
+          if (!vrax::keyed::normal_rectangle(vrax::keyed::word_pair(w[0], w[1]), z)) return false;
+          r = mean + sd * z;
+          return true;
+        },
+        [mean, sd](Draws& d) { return mean + sd * vrax::keyed::standard_normal(d); });
   });
 }
 
@@ -129,8 +143,15 @@ VRAX_API int32_t VRAX_CALL vrax_gen_exponential(vrax_gen* g, int64_t n, double s
     if (const int32_t status = fill.finite("scale", scale)) return status;
     if (!(scale >= 0)) return fill.argument("scale = " + text_of(scale) + ".  scale must not be negative.");
     if (const int32_t status = fill.array("out", out)) return status;
-    return fill.each<2>(Kind::kExponential, out,
-                        [scale](Draws& d) { return scale * vrax::keyed::standard_exponential(d); });
+    return fill.each<2>(
+        Kind::kExponential, out,
+        [scale](const std::uint32_t* w, double& r) {
+          double e;
+          if (!vrax::keyed::exponential_rectangle(vrax::keyed::word_pair(w[0], w[1]), e)) return false;
+          r = scale * e;
+          return true;
+        },
+        [scale](Draws& d) { return scale * vrax::keyed::standard_exponential(d); });
   });
 }
 

@@ -3,7 +3,7 @@
 # fails unless every file they write equals the committed one.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/tests/stats/data)
-foreach(tool gen_special_tables gen_beta_bins gen_betai_grid)
+foreach(tool gen_special_tables gen_beta_bins gen_betai_grid gen_ziggurat_tables)
   execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/${tool}.py --out ${OUT}
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
@@ -19,7 +19,7 @@ endif()
 
 file(GLOB_RECURSE generated RELATIVE ${OUT} ${OUT}/*)
 list(LENGTH generated count)
-if(count LESS 14)  # the files committed today
+if(count LESS 15)  # the files committed today
   message(FATAL_ERROR "the generators wrote ${count} files: ${generated}")
 endif()
 set(differing "")

@@ -60,6 +60,15 @@ PER_DEVIATE = [
     ("vrax_geometric(0.5)", "BM_vrax_geometric", "gsl_ran_geometric, a deviate", "BM_gsl_ran_geometric_0_5_minstd", 0.4),
 ]
 
+# The keyed generator's samplers against GSL's on mt19937, 10^6 values an
+# iteration on both sides (keyed_samplers_bench.cpp).
+PAIRS += [
+    ("vrax_gen_gamma(2.5)", "BM_vrax_gen_gamma_2_5", "gsl_ran_gamma, mt19937", "BM_gsl_ran_gamma_2_5_mt19937", 0.4),
+    ("vrax_gen_poisson(3)", "BM_vrax_gen_poisson_3", "gsl_ran_poisson, mt19937", "BM_gsl_ran_poisson_3_mt19937", 0.4),
+    ("vrax_gen_binomial(20, 0.3)", "BM_vrax_gen_binomial_20_0_3", "gsl_ran_binomial, mt19937",
+     "BM_gsl_ran_binomial_20_0_3_mt19937", 0.4),
+]
+
 # Why a target is missed, printed under the table for each row that misses
 # it; bench/README.md gives the figures.
 MISSES = {
@@ -90,6 +99,11 @@ MISSES = {
                                 "std::fill that writes from the cache",
     "vrax_gen_uniform n=1e+08": "the same floor of 1.2 ns a double, the Philox rounds' multiplications, "
                                 "against std::fill at the memory's write bandwidth (0.3 ns a double)",
+    "vrax_gen_gamma(2.5)": "a value is one Philox4x32-10 block (the layout: kind 8, one value a "
+                           "block), which alone takes about 0.35 of gsl_ran_gamma's time "
+                           "(BM_vrax_gen_bits_10e6_blocks), and Marsaglia and Tsang's attempt, a "
+                           "dependent chain from the ziggurat normal to the squeeze, about as "
+                           "much again",
     "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
                 "in double and rounded to float, about 110 instructions a row, most of "
                 "them conversions between float and double that fix the results",

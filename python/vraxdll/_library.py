@@ -99,10 +99,20 @@ MODERN = {
     "vrax_gen_normal_f32": (_i32, [_gen, _i64, _f, _f, _p]),
     "vrax_gen_lognormal": (_i32, [_gen, _i64, _d, _d, _p]),
     "vrax_gen_exponential": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_gamma": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_beta": (_i32, [_gen, _i64, _d, _d, _p]),
+    "vrax_gen_chisquare": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_student_t": (_i32, [_gen, _i64, _d, _p]),
     "vrax_gen_weibull": (_i32, [_gen, _i64, _d, _d, _p]),
     "vrax_gen_triangular": (_i32, [_gen, _i64, _d, _d, _d, _p]),
+    "vrax_gen_pert": (_i32, [_gen, _i64, _d, _d, _d, _d, _p]),
+    "vrax_gen_poisson": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_binomial": (_i32, [_gen, _i64, _i64, _d, _p]),
     "vrax_gen_geometric": (_i32, [_gen, _i64, _d, _p]),
     "vrax_gen_bernoulli": (_i32, [_gen, _i64, _d, _p]),
+    "vrax_gen_multivariate_normal": (_i32, [_gen, _i64, _i32, _p, _p, _p]),
+    "vrax_gen_choice": (_i32, [_gen, _i64, _i64, _p, _p]),
+    "vrax_gen_permutation": (_i32, [_gen, _i64, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

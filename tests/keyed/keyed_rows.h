@@ -19,6 +19,15 @@ struct KeyedRow {
   std::int32_t (*fill)(vrax_gen* g, std::int64_t n, void* out);
 };
 
+// The array parameters of the rows, and the rows of the multivariate normal
+// as values.
+inline constexpr double kChoiceWeights[4] = {1, 2, 0, 4};
+inline constexpr double kMeanTwo[2] = {1, -1}, kSingularTwo[4] = {1, 2, 2, 4};
+inline constexpr double kMeanThree[3] = {0, 5, -2};
+inline constexpr double kCovarianceThree[9] = {2, 0.6, -0.3, 0.6, 1, 0.2, -0.3, 0.2, 0.5};
+struct TwoValues { double x[2]; };
+struct ThreeValues { double x[3]; };
+
 #define VRAX_KEYED_ROW(label, type, call) \
   KeyedRow { label, sizeof(type), [](vrax_gen* g, std::int64_t n, void* out) { \
     type* o = static_cast<type*>(out); (void)o; return call; } }
@@ -53,6 +62,29 @@ inline const std::vector<KeyedRow>& keyed_rows() {
       VRAX_KEYED_ROW("geometric(1e-300)", std::int64_t, vrax_gen_geometric(g, n, 1e-300, o)),
       VRAX_KEYED_ROW("bernoulli(0.3)", std::int32_t, vrax_gen_bernoulli(g, n, 0.3, o)),
       VRAX_KEYED_ROW("bernoulli(1)", std::int32_t, vrax_gen_bernoulli(g, n, 1.0, o)),
+      VRAX_KEYED_ROW("gamma(2.5, 1)", double, vrax_gen_gamma(g, n, 2.5, 1.0, o)),
+      VRAX_KEYED_ROW("gamma(1e-3, 1)", double, vrax_gen_gamma(g, n, 1e-3, 1.0, o)),
+      VRAX_KEYED_ROW("gamma(0.4, 1e300)", double, vrax_gen_gamma(g, n, 0.4, 1e300, o)),
+      VRAX_KEYED_ROW("gamma(1e6, 2)", double, vrax_gen_gamma(g, n, 1e6, 2.0, o)),
+      VRAX_KEYED_ROW("beta(2, 3)", double, vrax_gen_beta(g, n, 2.0, 3.0, o)),
+      VRAX_KEYED_ROW("beta(0.01, 0.5)", double, vrax_gen_beta(g, n, 0.01, 0.5, o)),
+      VRAX_KEYED_ROW("chisquare(3)", double, vrax_gen_chisquare(g, n, 3.0, o)),
+      VRAX_KEYED_ROW("chisquare(0.5)", double, vrax_gen_chisquare(g, n, 0.5, o)),
+      VRAX_KEYED_ROW("student_t(4)", double, vrax_gen_student_t(g, n, 4.0, o)),
+      VRAX_KEYED_ROW("student_t(0.7)", double, vrax_gen_student_t(g, n, 0.7, o)),
+      VRAX_KEYED_ROW("pert(0, 2, 10, 4)", double, vrax_gen_pert(g, n, 0.0, 2.0, 10.0, 4.0, o)),
+      VRAX_KEYED_ROW("poisson(3)", std::int64_t, vrax_gen_poisson(g, n, 3.0, o)),
+      VRAX_KEYED_ROW("poisson(25)", std::int64_t, vrax_gen_poisson(g, n, 25.0, o)),
+      VRAX_KEYED_ROW("poisson(1e12)", std::int64_t, vrax_gen_poisson(g, n, 1e12, o)),
+      VRAX_KEYED_ROW("binomial(20, 0.3)", std::int64_t, vrax_gen_binomial(g, n, 20, 0.3, o)),
+      VRAX_KEYED_ROW("binomial(1000, 0.8)", std::int64_t, vrax_gen_binomial(g, n, 1000, 0.8, o)),
+      VRAX_KEYED_ROW("binomial(2^54 + 7, 0.3)", std::int64_t,
+                     vrax_gen_binomial(g, n, (std::int64_t{1} << 54) + 7, 0.3, o)),
+      VRAX_KEYED_ROW("choice(1, 2, 0, 4)", std::int64_t, vrax_gen_choice(g, n, 4, kChoiceWeights, o)),
+      VRAX_KEYED_ROW("multivariate_normal(2, singular)", TwoValues,
+                     vrax_gen_multivariate_normal(g, n, 2, kMeanTwo, kSingularTwo, o->x)),
+      VRAX_KEYED_ROW("multivariate_normal(3)", ThreeValues,
+                     vrax_gen_multivariate_normal(g, n, 3, kMeanThree, kCovarianceThree, o->x)),
   };
   return rows;
 }

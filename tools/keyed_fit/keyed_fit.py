@@ -1010,7 +1010,8 @@ def plant_faults(lib, rows, count, exported, header, verbose) -> Tuple[str, int]
             r = run_row(lib, row, count, f)
             caught = [(name, p) for name, _, p in r.checks if p < threshold]
             if caught:
-                cells.append(",".join(f"{name} {p:.1e}" for name, p in caught[:2]))
+                cells.append(",".join(name for name, _ in caught)
+                             + f" {min(p for _, p in caught):.1e}")
             else:
                 cells.append("MISSED")
                 missed += 1

@@ -488,7 +488,7 @@ def chi2_continuous(row: Row, x: np.ndarray, y: np.ndarray) -> Check:
     with np.errstate(all="ignore"):
         u = law.cdf(y[mid])
     if np.any(np.isnan(u)):
-        return ("chi2", math.nan, 0.0)
+        return ("chi2", math.nan, 0.0), np.full(n, 0.5)
     cls = np.searchsorted(edges, (u - p_lo) / (p_hi - p_lo), side="right") - 1
     counts = np.bincount(np.clip(cls, 0, k - 1), minlength=k)
     observed = np.concatenate(([low.sum()], counts, [high.sum()]))
@@ -570,6 +570,11 @@ def transform(row: Row, x: np.ndarray) -> np.ndarray:
 
 
 def test_row(row: Row, x: np.ndarray) -> List[Check]:
+    # A NaN is wrong under every law: the row fails, naming how many, and
+    # the other checks look at the rest.
+    nan = np.isnan(x) if x.dtype.kind == "f" else np.zeros(len(x), dtype=bool)
+    if nan.any():
+        return [("nan", float(nan.sum()), 0.0)] + test_row(row, x[~nan])
     y = transform(row, x)
     if row.discrete:
         chi2, pit = chi2_discrete(row.law, y)
@@ -887,7 +892,8 @@ def format_results(results: List[Result], threshold: float, header: List[str]) -
             lines.append(f"{r.row.name:<48} {'-':>9}  skipped: {r.skipped}")
             continue
         by = {name: p for name, _, p in r.checks}
-        others = ", ".join(f"{name} p={p:.3g}" for name, _, p in r.checks
+        others = ", ".join((f"nan: {stat:g}" if name == "nan" else f"{name} p={p:.3g}")
+                           for name, stat, p in r.checks
                            if name not in ("chi2", "serial", "mean", "var"))
         bad = [name for name, _, p in r.checks if p < threshold]
         failures += bool(bad)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "keyed/blocks.h"
 #include "keyed/normal.h"
@@ -38,22 +39,58 @@ inline GammaSetup gamma_setup(double shape) {
   return s;
 }
 
+// The squeezes of one attempt: true where (x, u) is accepted without the
+// logarithms; v = (1 + c x)^3 and t = v - 1 are set where c x > -1.
+[[gnu::always_inline]] inline bool gamma_squeezed(double x, double u, double d, double c, double& t,
+                                                  double& v) {
+  const double cx = c * x;
+  if (cx <= -1.0) return false;
+  t = cx * (3.0 + cx * (3.0 + cx));  // (1 + c x)^3 - 1
+  v = 1.0 + t;
+  const double x2 = x * x;
+  if (u < 1.0 - 0.0331 * (x2 * x2)) return true;
+  // A second squeeze before the logarithms: ln u <= 2 (u - 1) / (u + 1)
+  // for u <= 1, and log1p(t) - t >= -t^2 / (2 + t) for t >= 0,
+  // >= -t^2/2 + t^3/3 - t^4 / (4 (1 + t)) for -1 < t < 0 (its series).
+  const double t2 = t * t;
+  const double lower = t >= 0.0 ? -t2 / (2.0 + t) : t2 * (-0.5 + t * (1.0 / 3.0)) - 0.25 * (t2 * t2) / v;
+  return 2.0 * (u - 1.0) / (u + 1.0) < 0.5 * x2 + d * lower;
+}
+
+// The exact test of an attempt the squeezes leave open.
+[[gnu::always_inline]] inline bool gamma_accepted(double x, double u, double d, double t) {
+  return math::log(u) < 0.5 * (x * x) + d * (math::log1p(t) - t);
+}
+
 // Marsaglia and Tsang's deviate of shape d + 1/3 >= 1.
 inline double marsaglia_tsang(Draws& draws, double d, double c) {
   for (;;) {
-    const double x = standard_normal(draws), cx = c * x;
-    if (cx <= -1.0) continue;
-    const double t = cx * (3.0 + cx * (3.0 + cx));  // (1 + c x)^3 - 1
-    const double v = 1.0 + t;
+    const double x = standard_normal(draws);
+    if (c * x <= -1.0) continue;  // v would not be positive; no u is drawn
     const double u = draws.open_unit();
-    const double x2 = x * x;
-    if (u < 1.0 - 0.0331 * (x2 * x2)) return d * v;
-    // A second squeeze before the logarithms: ln u <= u - 1, and
-    // log1p(t) - t >= -t^2/2 for t >= 0, >= -t^2 / (2 (1 + t)) for t < 0.
-    const double lower = t >= 0.0 ? -0.5 * (t * t) : -0.5 * (t * t) / v;
-    if (u - 1.0 < 0.5 * x2 + d * lower) return d * v;
-    if (math::log(u) < 0.5 * x2 + d * (math::log1p(t) - t)) return d * v;
+    double t = 0.0, v = 0.0;
+    if (gamma_squeezed(x, u, d, c, t, v) || gamma_accepted(x, u, d, t)) return d * v;
   }
+}
+
+// The same out of line, for the loops whose quick path is inline.
+[[gnu::noinline]] inline double marsaglia_tsang_out_of_line(Draws& draws, double d, double c) {
+  return marsaglia_tsang(draws, d, c);
+}
+
+// The first attempt from a value's four first words where the normal is in
+// its ziggurat's rectangles and the attempt is accepted (about 97 % of
+// values at shape 2.5): true with y, the value marsaglia_tsang gives from
+// the same words.
+[[gnu::always_inline]] inline bool marsaglia_tsang_quick(const std::uint32_t* w, double d, double c,
+                                                         double& y) {
+  double x;
+  if (!normal_rectangle(word_pair(w[0], w[1]), x)) return false;
+  const double u = 1.0 - unit_of_bits(word_pair(w[2], w[3]));
+  double t = 0.0, v = 0.0;
+  if (!gamma_squeezed(x, u, d, c, t, v) && (c * x <= -1.0 || !gamma_accepted(x, u, d, t))) return false;
+  y = d * v;
+  return true;
 }
 
 // ln X of a deviate X of shape s.shape as ln Y + ln(U) / shape: ln U = 0

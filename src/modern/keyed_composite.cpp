@@ -86,10 +86,18 @@ VRAX_API int32_t VRAX_CALL vrax_gen_gamma(vrax_gen* g, int64_t n, double shape, 
     if (const int32_t status = fill.array("out", out)) return status;
     const vrax::keyed::GammaSetup s = vrax::keyed::gamma_setup(shape);
     if (scale == 0.0) return fill.each<1>(Kind::kGamma, out, [](Draws&) { return 0.0; });
-    if (!s.boosted)
-      return fill.each<1>(Kind::kGamma, out, [&s, scale](Draws& d) {
-        return scale * vrax::keyed::marsaglia_tsang(d, s.d, s.c);
-      });
+    if (!s.boosted) {
+      const double d = s.d, c = s.c;
+      return fill.each<1>(
+          Kind::kGamma, out,
+          [d, c, scale](const std::uint32_t* w, double& y) {
+            double x;
+            if (!vrax::keyed::marsaglia_tsang_quick(w, d, c, x)) return false;
+            y = scale * x;
+            return true;
+          },
+          [d, c, scale](Draws& draws) { return scale * vrax::keyed::marsaglia_tsang_out_of_line(draws, d, c); });
+    }
     // exp(ln X + ln scale): a large scale brings back what X alone would
     // lose below the smallest double.
     const double log_scale = vrax::math::log(scale);

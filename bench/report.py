@@ -100,12 +100,12 @@ MISSES = {
     "vrax_gen_uniform n=1e+08": "the same floor of 1.2 ns a double, the Philox rounds' multiplications, "
                                 "against std::fill at the memory's write bandwidth (0.3 ns a double)",
     "vrax_gen_gamma(2.5)": "a value is one Philox4x32-10 block (kind 8, one value a block: "
-                           "about 0.13 of gsl_ran_gamma's time, BM_vrax_gen_bits_10e6_blocks) "
+                           "about 0.09 of gsl_ran_gamma's time, BM_vrax_gen_bits_10e6_blocks) "
                            "and Marsaglia and Tsang's attempt, a dependent chain from the "
                            "ziggurat normal through (1 + c x)^3 to the squeeze, with a "
                            "mispredicted branch and two logarithms for the 8 % of attempts "
-                           "the first squeeze leaves open; the ratio moves between 0.39 and "
-                           "0.45 with the machine",
+                           "the first squeeze leaves open; the ratio moves between 0.40 and "
+                           "0.45 with the machine's load",
     "VRAXSTAT": "one pass updates the mean and three sums of powers with every operation "
                 "in double and rounded to float, about 110 instructions a row, most of "
                 "them conversions between float and double that fix the results",

@@ -28,8 +28,8 @@ struct PoissonSetup {
   double lambda;
   // Inversion: e^-lambda.
   double p0;
-  // PTRS: b, a, ln(1/alpha) and v_r.
-  double b, a, log_inv_alpha, vr;
+  // PTRS: b, a, ln alpha and v_r (Hoermann's constants).
+  double b, a, log_alpha, vr;
   // Inversion for fills of many values: the search as a table.
   std::optional<InversionTable> table;
 };
@@ -49,7 +49,7 @@ inline PoissonSetup poisson_setup(double lambda, std::int64_t count) {
   const double root = std::sqrt(lambda);
   s.b = 0.931 + 2.53 * root;
   s.a = -0.059 + 0.02483 * s.b;
-  s.log_inv_alpha = math::log(1.1239 + 1.1328 / (s.b - 3.4));
+  s.log_alpha = math::log(1.1239 + 1.1328 / (s.b - 3.4));
   s.vr = 0.9277 - 3.6224 / (s.b - 2.0);
   return s;
 }
@@ -80,7 +80,7 @@ inline std::int64_t poisson_ptrs(Draws& d, const PoissonSetup& s) {
     if (us >= 0.07 && v <= s.vr) return static_cast<std::int64_t>(k);
     if (k < 0.0 || k > 0x1p62) continue;
     // ln(v alpha / (a / us^2 + b)) against ln p(k).
-    const double lhs = math::log(v) + s.log_inv_alpha - math::log(s.a / (us * us) + s.b);
+    const double lhs = math::log(v) + s.log_alpha - math::log(s.a / (us * us) + s.b);
     const double log_pk = k == 0.0 ? -s.lambda
                                    : -bd0(k, s.lambda) - 0.5 * math::log(k) - kHalfLogTwoPi -
                                          stirling_error(k);

@@ -6,8 +6,9 @@
 #   test     the test command (tools/run-tests.sh): main, and GoogleTest, the
 #            64-bit cross compiler and wine64, clang's fuzzer and sanitizer
 #            runtimes, pkg-config, Python 3 with the packages of the binding,
-#            its tests (mypy for its type check) and the table generator, and
-#            the benchmarks' libraries
+#            its tests (mypy for its type check) and the table generator,
+#            dieharder for the keyed generator's battery, and the benchmarks'
+#            libraries
 #            (the test command builds the benchmarks too), and the native
 #            and 32-bit Fortran compilers for the Fortran example
 #   bench    the benchmarks (tools/run-bench.sh, tools/run-callgrind.sh)
@@ -23,7 +24,7 @@ main="$base g++-mingw-w64-i686 wine wine32:i386"
 bench="$base libbenchmark-dev libgsl-dev libboost-dev python3 valgrind"
 test="$main googletest libgtest-dev g++-mingw-w64-x86-64 wine64 clang libclang-rt-14-dev pkg-config
   python3 python3-numpy python3-mpmath python3-scipy python3-pandas python3-distributed
-  python3-pip python3-venv python3-setuptools python3-wheel python3-mypy
+  python3-pip python3-venv python3-setuptools python3-wheel python3-mypy dieharder
   libbenchmark-dev libgsl-dev libboost-dev gfortran gfortran-mingw-w64-i686"
 package="$base g++-mingw-w64-i686 g++-mingw-w64-x86-64 zip"
 

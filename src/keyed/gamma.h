@@ -47,6 +47,16 @@ inline GammaSetup gamma_setup(double shape) {
   if (cx <= -1.0) return false;
   t = cx * (3.0 + cx * (3.0 + cx));  // (1 + c x)^3 - 1
   v = 1.0 + t;
+  // Within about 6e-6 above c x = -1 the rounded t may reach -1 or below,
+  // where the exact v = (1 + c x)^3 is positive but below about 2e-16: the
+  // attempt is rejected, not returned as a deviate of 0 or below (which
+  // made a beta NaN).  The exact test would accept such an attempt with a
+  // probability below e^(-30 d) (2e-9 at the smallest d, 2/3), in a window
+  // that about 3 attempts in 10^7 reach.
+  if (!(v > 0.0)) {
+    t = -1.0;
+    return false;
+  }
   const double x2 = x * x;
   if (u < 1.0 - 0.0331 * (x2 * x2)) return true;
   // A second squeeze before the logarithms: ln u <= 2 (u - 1) / (u + 1)

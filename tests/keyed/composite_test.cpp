@@ -202,6 +202,26 @@ TEST(KeyedComposite, TinyShapesAndZeroScale) {
   for (const double v : draw(student_t(1e-3), 1000)) ASSERT_FALSE(std::isnan(v));
 }
 
+// Attempts whose c x lies just above -1, where the rounded (1 + c x)^3 came
+// out 0 or below and made these betas NaN (found by the 10^7 fit grid).
+TEST(KeyedComposite, AttemptsNextToTheEdgeOfTheGammaMethod) {
+  struct Case {
+    double a, b;
+    uint64_t seed, position;
+  };
+  const Case cases[] = {{0.7, 1, 3519674230u, 4794020}, {0.1, 0.4, 12345, 5950561},
+                        {0.9, 1, 12345, 6843876},      {1, 0.7, 12345, 1132037},
+                        {1, 0.7, 12345, 3173581}};
+  for (const Case& c : cases) {
+    vrax_gen g;
+    ASSERT_EQ(vrax_gen_init(&g, c.seed, 0), VRAX_OK);
+    ASSERT_EQ(vrax_gen_jump(&g, static_cast<int64_t>(c.position)), VRAX_OK);
+    double x = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_EQ(vrax_gen_beta(&g, 1, c.a, c.b, &x), VRAX_OK);
+    EXPECT_TRUE(x >= 0 && x <= 1) << "beta(" << c.a << ", " << c.b << ") at " << c.position << ": " << x;
+  }
+}
+
 // Shapes at the ends of the doubles: values in the support, never NaN.
 // beta(5e-324, 5e-324) is 0 or 1 with probability 1/2 each, beta of two
 // shapes near the largest double about 1/2.

@@ -182,6 +182,16 @@ elseif(MODE STREQUAL "bad_correlations")
   if(NOT status STREQUAL "2" OR at LESS 0)
     message(FATAL_ERROR "a missing file: exit status ${status}:\n${err}")
   endif()
+  # Targets that no sample can have (two pairs at 0.9 and the third at -0.9)
+  # are repaired, and the report prints the library's warning.
+  file(WRITE ${WORK_DIR}/repaired.txt "duration (days) productivity factor 0.9\n"
+       "duration (days) crew cost (per day) 0.9\nproductivity factor crew cost (per day) -0.9\n")
+  run_vraxsim(status out err --seed 1 --iterations 100 --sampling lhs --correlations
+              ${WORK_DIR}/repaired.txt)
+  string(FIND "${out}" "  the target was repaired, the library's warning:\n *** WARNING ERROR 1 from vrax_rank_correlate." at)
+  if(NOT status STREQUAL "0" OR at LESS 0)
+    message(FATAL_ERROR "a target to repair: exit status ${status}, no warning in:\n${out}${err}")
+  endif()
   message(STATUS "bad correlations files are refused with their messages")
 
 elseif(MODE STREQUAL "achieved")

@@ -160,7 +160,11 @@ static void print_correlations(FILE *out, const KeyedPlan *plan, const KeyedResu
               extra->achieved[j + k * INPUT_COUNT]);
     }
   }
-  if (extra->warning[0] != '\0') fprintf(out, "  warning: %s\n", extra->warning);
+  if (extra->warning[0] != '\0') {
+    const char *text = extra->warning;
+    while (*text == '\n') ++text;
+    fprintf(out, "  the target was repaired, the library's warning:\n%s\n", text);
+  }
 }
 
 /* The spread of the estimates over the Latin hypercube replicates. */

@@ -126,10 +126,76 @@ static void print_convergence(FILE *out, const RunInfo *run, const Results *resu
   }
 }
 
+/* The rank-based measures of vrax_sensitivity beside the Spearman ranking,
+   in the ranking's order. */
+static void print_sensitivity(FILE *out, const Results *results, const KeyedResults *extra) {
+  int rank;
+  fprintf(out, "Sensitivity of the cost (ranks): Spearman, standardised rank regression,\n"
+               "partial rank correlation and share of the regression's variance\n");
+  fprintf(out, "  %-35s%8s%8s%8s%8s\n", "", "rho", "SRRC", "PRCC", "share");
+  for (rank = 1; rank <= INPUT_COUNT; ++rank) {
+    const int64_t j = results->rho_order[INPUT_COUNT - rank];
+    const double *t = extra->sensitivity + 4 * j;
+    fprintf(out, "  %d. %-32s%+8.4f%+8.4f%+8.4f%+8.4f\n", rank, study_inputs[j].name, t[0], t[1],
+            t[2], t[3]);
+  }
+  fprintf(out, "  R^2 of the rank regression %.4f", extra->sensitivity[4 * INPUT_COUNT]);
+  if (extra->sensitivity_step > 1) {
+    fprintf(out, ", from every %ldth of the iterations (%ld rows)", (long)extra->sensitivity_step,
+            (long)extra->sensitivity_rows);
+  }
+  fprintf(out, "\n");
+}
+
+/* The listed pairs' target and achieved rank correlations, one line a
+   pair: "  NAME | NAME  target X  achieved Y". */
+static void print_correlations(FILE *out, const KeyedPlan *plan, const KeyedResults *extra) {
+  int j, k;
+  fprintf(out, "Rank correlations among the inputs (Iman-Conover), pairs of the file\n");
+  for (j = 0; j < INPUT_COUNT; ++j) {
+    for (k = j + 1; k < INPUT_COUNT; ++k) {
+      if (!plan->listed[j + k * INPUT_COUNT]) continue;
+      fprintf(out, "  %s | %s  target %+.4f  achieved %+.4f\n", study_inputs[j].name,
+              study_inputs[k].name, plan->target[j + k * INPUT_COUNT],
+              extra->achieved[j + k * INPUT_COUNT]);
+    }
+  }
+  if (extra->warning[0] != '\0') {
+    const char *text = extra->warning;
+    while (*text == '\n') ++text;
+    fprintf(out, "  the target was repaired, the library's warning:\n%s\n", text);
+  }
+}
+
+/* The spread of the estimates over the Latin hypercube replicates. */
+static void print_replicates(FILE *out, int32_t iterations, const KeyedPlan *plan,
+                             const KeyedResults *extra) {
+  static const char *names[LHS_STATS] = {"mean", "P10", "P50", "P90"};
+  int s;
+  fprintf(out,
+          "Convergence: the cost's estimates over %d Latin hypercube replicates of %d\n"
+          "iterations (mean of the replicates, their sd, standard error, 95 %% limits)\n",
+          (int)plan->replicates, (int)(iterations / plan->replicates));
+  for (s = 0; s < LHS_STATS; ++s) {
+    const double *r = extra->lhs + 5 * s;
+    fprintf(out, "  %-6s%12.3f%10.4f%10.4f%12.3f to %.3f\n", names[s], r[0], r[1], r[2], r[3],
+            r[4]);
+  }
+}
+
 void report_print(FILE *out, const RunInfo *run, const Sample *sample, const Results *results) {
   fprintf(out, "vraxsim: project cost study, %d iterations\n", (int)sample->iterations);
-  fprintf(out, "seed %ld%s (repeat the run with --seed %ld)\n\n", (long)run->seed,
+  fprintf(out, "seed %ld%s (repeat the run with --seed %ld)\n", (long)run->seed,
           run->clock_seed ? ", from the clock" : "", (long)run->seed);
+  if (run->plan != NULL) {
+    if (run->plan->sampling == SAMPLING_LHS) {
+      fprintf(out, "keyed generator, Latin hypercube sampling: %d designs from stream 0\n",
+              (int)run->plan->replicates);
+    } else {
+      fprintf(out, "keyed generator, random sampling: input k on stream k of the seed\n");
+    }
+  }
+  fprintf(out, "\n");
   print_inputs(out, results);
   fprintf(out, "\n");
   print_statistics(out, results);
@@ -140,6 +206,23 @@ void report_print(FILE *out, const RunInfo *run, const Sample *sample, const Res
   fprintf(out, "\n");
   print_ranking(out, results);
   fprintf(out, "\n");
-  print_convergence(out, run, results);
-  fprintf(out, "\nstream seed after the run: %ld\n", (long)run->final_state);
+  if (run->plan == NULL) {
+    print_convergence(out, run, results);
+    fprintf(out, "\nstream seed after the run: %ld\n", (long)run->final_state);
+    return;
+  }
+  print_sensitivity(out, results, run->extra);
+  fprintf(out, "\n");
+  if (run->plan->correlated) {
+    print_correlations(out, run->plan, run->extra);
+    fprintf(out, "\n");
+  }
+  if (run->plan->sampling == SAMPLING_LHS) {
+    print_replicates(out, sample->iterations, run->plan, run->extra);
+  } else {
+    print_convergence(out, run, results);
+  }
+  fprintf(out, "\nkeyed generator after the run: seed %ld, %s at position %.0f\n",
+          (long)run->seed, run->plan->sampling == SAMPLING_LHS ? "stream 0" : "each stream",
+          (double)run->extra->position);
 }

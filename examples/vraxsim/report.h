@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "keyed.h"
 #include "study.h"
 
 typedef struct {
@@ -12,6 +13,9 @@ typedef struct {
   int clock_seed;      /* 1 when the seed came from the clock */
   int32_t final_state; /* the stream's seed after the run */
   float tolerance;     /* convergence tolerance, in standard deviations */
+  /* The keyed generator's runs (NULL plan: the Lehmer stream's report). */
+  const KeyedPlan *plan;
+  const KeyedResults *extra;
 } RunInfo;
 
 /* Index of the first checkpoint from which the convergence measure stays

@@ -1,5 +1,6 @@
 /* The SVG picture of a vraxsim run: the histogram of the cost above, the
    convergence curve with its tolerance line below. */
+#include <math.h>
 #include <stdio.h>
 
 #include "report.h"
@@ -135,16 +136,69 @@ static void convergence(FILE *out, const RunInfo *run, const Sample *s, const Re
        "change (standard deviations)");
 }
 
+/* The tornado chart: each input's standardised rank regression coefficient
+   as a horizontal bar from 0, the largest magnitude at the top. */
+static void tornado(FILE *out, const KeyedResults *extra, double top) {
+  enum { NAME_WIDTH = 170 };
+  int order[INPUT_COUNT], i, k;
+  Frame f;
+  double row;
+  for (i = 0; i < INPUT_COUNT; ++i) order[i] = i;
+  for (i = 1; i < INPUT_COUNT; ++i) { /* insertion sort, by decreasing magnitude */
+    const int j = order[i];
+    const double size = fabs(extra->sensitivity[4 * j + 1]);
+    for (k = i; k > 0 && fabs(extra->sensitivity[4 * order[k - 1] + 1]) < size; --k) {
+      order[k] = order[k - 1];
+    }
+    order[k] = j;
+  }
+  f.x0 = -1.0;
+  f.x1 = 1.0;
+  f.y0 = 0.0;
+  f.y1 = INPUT_COUNT;
+  f.left = LEFT + NAME_WIDTH;
+  f.top = top + TOP;
+  f.w = WIDTH - LEFT - NAME_WIDTH - RIGHT;
+  f.h = PANEL - TOP - BOTTOM;
+  row = f.h / INPUT_COUNT;
+  for (i = 0; i < INPUT_COUNT; ++i) {
+    const double v = extra->sensitivity[4 * order[i] + 1];
+    const double y = f.top + i * row;
+    const double a = px(&f, v < 0.0 ? v : 0.0), b = px(&f, v < 0.0 ? 0.0 : v);
+    fprintf(out,
+            "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
+            a, y + 0.15 * row, b - a, 0.7 * row, v < 0.0 ? "#c33" : "#3f6fae");
+    fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n", f.left - 6,
+            y + 0.5 * row + 4, study_inputs[order[i]].name);
+    fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%+.3f</text>\n",
+            v < 0.0 ? a - 4 : b + 4, y + 0.5 * row + 4, v < 0.0 ? "end" : "start", v);
+  }
+  fprintf(out, "<path d=\"M%.1f %.1fV%.1f\" stroke=\"#333\"/>\n", px(&f, 0.0), f.top,
+          f.top + f.h);
+  for (i = 0; i <= 4; ++i) {
+    const double v = -1.0 + 0.5 * i;
+    fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%g</text>\n", px(&f, v),
+            f.top + f.h + 18, v);
+  }
+  fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"15\" font-weight=\"bold\">%s</text>\n",
+          (double)LEFT, f.top - 16, "Sensitivity of the cost: tornado chart");
+  fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>\n",
+          f.left + f.w / 2, f.top + f.h + 38, "standardised rank regression coefficient");
+}
+
 int svg_write(FILE *out, const RunInfo *run, const Sample *sample, const Results *results) {
+  const int lhs = run->plan != NULL && run->plan->sampling == SAMPLING_LHS;
+  const int panels = 2 + (run->plan != NULL) - lhs;
   int ok;
   fprintf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
           "font-family=\"sans-serif\" font-size=\"12\">\n"
           "<rect width=\"100%%\" height=\"100%%\" fill=\"#fff\"/>\n"
           "<text x=\"%d\" y=\"20\" font-size=\"13\">vraxsim, %d iterations, seed %ld</text>\n",
-          WIDTH, 2 * PANEL + 20, LEFT, (int)sample->iterations, (long)run->seed);
+          WIDTH, panels * PANEL + 20, LEFT, (int)sample->iterations, (long)run->seed);
   histogram(out, results, 20.0);
-  convergence(out, run, sample, results, 20.0 + PANEL);
+  if (!lhs) convergence(out, run, sample, results, 20.0 + PANEL);
+  if (run->plan != NULL) tornado(out, run->extra, 20.0 + (panels - 1) * PANEL);
   fprintf(out, "</svg>\n");
   ok = !ferror(out);
   if (fclose(out) != 0) ok = 0;

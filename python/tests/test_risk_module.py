@@ -232,6 +232,10 @@ class JointSample(unittest.TestCase):
              "sample: correlation must be 3 x 3, one row per input, got shape (2, 2)"),
             (lambda: risk.sample(self.INPUTS, 10, vraxdll.Generator(1, stream=2**32 - 2)),
              "sample: the inputs' substreams 4294967295 to 4294967297 pass 2**32 - 1"),
+            (lambda: risk.sample(self.INPUTS, 10,
+                                 vraxdll.Generator(1).jumped(2**63 - 1).jumped(2**63 - 4)),
+             "sample: the draw would pass position 2**64 - 1, got position "
+             "18446744073709551611 and 10 values"),
             (lambda: risk.nearest_correlation(c),
              "nearest_correlation: a correlation lies in -1 to 1, got c[1, 0] = 2"),
             (lambda: risk.sensitivity(np.full((5, 2), np.nan), np.ones(5)),

@@ -810,9 +810,6 @@ def sample(inputs: Mapping[str, Distribution], n: int, gen: Generator, method: s
     if gen.stream + d >= 2**32:
         raise _library.ArgumentError(f"sample: the inputs' substreams {gen.stream + 1} to "
                                      f"{gen.stream + d} pass 2**32 - 1")
-    if gen.position + n > MAX_POSITION:
-        raise _library.ArgumentError(f"sample: the draw would pass position 2**64 - 1, got "
-                                     f"position {gen.position} and {n} values")
     if target is not None:
         # The target's checks before any draw, so that a refused target
         # leaves gen where it was.
@@ -823,11 +820,15 @@ def sample(inputs: Mapping[str, Distribution], n: int, gen: Generator, method: s
         for j, name in enumerate(names):
             out[name] = np.asarray(inputs[name].ppf(design[:, j]))
     else:
-        for j, name in enumerate(names):
-            sub = _restore(gen.seed, gen.stream + 1 + j, gen.position, 0)
-            out[name] = inputs[name].sample(sub, n)
         with gen._lock:
-            gen._g.position = gen.position + n
+            start = int(gen._g.position)
+            if start + n > MAX_POSITION:
+                raise _library.ArgumentError(f"sample: the draw would pass position 2**64 - 1, "
+                                             f"got position {start} and {n} values")
+            for j, name in enumerate(names):
+                sub = _restore(gen.seed, gen.stream + 1 + j, start, 0)
+                out[name] = inputs[name].sample(sub, n)
+            gen._g.position = start + n
     if target is not None and n > 0:
         x = np.asfortranarray(np.column_stack([out[name].astype(np.float64) for name in names]))
         _check(_lib().vrax_rank_correlate(n, d, _ptr(x), n, _ptr(target)), "sample")

@@ -7,9 +7,10 @@
 // with the numerator n M4 - 3 M2^2 formed exactly (Dekker's product), so
 // that a kurtosis near that of the normal keeps its relative accuracy.
 // Confidence limits: mean -+ t sd/sqrt(n) and variance (n - 1)/chi2, with
-// t = TIN(1 - a, n - 1), a = (100 - confidence)/200: the library's float
-// routine, called as the final stage of UVSTA calls it, so that its reports
-// and the warnings of the stage are those the library prints.
+// a = (100 - confidence)/200 and t the double quantile of Student's t
+// with n - 1 degrees of freedom (special/student_t_f64.h) at 1 - a, taken
+// as -t(a) so that a small a keeps its digits; it has a value for every
+// confidence in (0, 100).
 // The chi-square quantiles of the variance's limits are the double ones of
 // special/incomplete_gamma_f64.h at the tail probability a of each side,
 // for every confidence in (0, 100): (n - 1)/chi2 at the upper tail a gives
@@ -39,7 +40,7 @@
 #include "modern/reduction_kernels.h"
 #include "platform/work_array.h"
 #include "special/incomplete_gamma_f64.h"
-#include "special/inverse_distributions.h"
+#include "special/student_t_f64.h"
 #include "stats/statistics_rows.h"
 #include "stats/univariate_final.h"
 #include "stats/univariate_statistics.h"
@@ -88,36 +89,15 @@ void fill_rows(const moments::Moments& m, double* s) {
   s[kKurtosis] = excess_kurtosis(n, m.m4, m.m2);
 }
 
-// The limits' quantiles: the same for every variable (they share the count),
-// so each is asked for once, when the first variable needs it, in the order
-// the stage asks for them; `type` is the error type the routine left.
-struct Quantile {
-  bool known = false;
-  double value = 0.0;
-  std::int32_t type = 0;
-};
-
-template <class Routine>
-const Quantile& ask(Quantile& q, Routine&& routine) {
-  if (!q.known) {
-    q.value = routine();
-    q.type = N1RTY(1);
-    q.known = true;
-  }
-  return q;
-}
-
 // The final stage of UVSTA on rows 1 to 10: warnings, the coefficient of
 // variation and the limits.  Runs inside U2STA called by UVSTA.
 class FinalStage {
  public:
   FinalStage(std::int32_t nvar, double n, double confidence, StatColumn* stat)
       : nvar_(nvar), n_(n), confidence_(confidence), stat_(stat) {
-    const double a = (100.0 - confidence) / 200.0;
-    // The probability and degrees of freedom of the t routine, held as
-    // REAL as the exports hold them.
-    upper_tail_ = detail::held(1.0 - a);
-    df_ = detail::held(n - 1.0);
+    // The t of the mean's limits, the same for every variable (they share
+    // the count).
+    if (n > 1.0 && confidence > 0.0) t_ = -special::student_t_quantile_f64((100.0 - confidence) / 200.0, n - 1.0);
   }
 
   void run() {
@@ -136,11 +116,8 @@ class FinalStage {
     if (std::isnan(s[kCoefVariation])) detail::raise_univariate_warning(warning::kNoCoefVariation, variable);
     if (!(confidence_ > 0.0)) return;
 
-    const Quantile& t = ask(t_, [&] { return TIN(upper_tail_, df_); });
-    if (t.type >= kTerminal) {
-      detail::raise_univariate_warning(warning::kTFailed, 0);
-    } else if (!std::isnan(s[kStdDev])) {
-      const detail::MeanLimits<double> limits = detail::mean_limits(mean, s[kStdDev], n_, t.value);
+    if (!std::isnan(s[kStdDev])) {
+      const detail::MeanLimits<double> limits = detail::mean_limits(mean, s[kStdDev], n_, t_);
       s[kMeanLower] = limits.lower;
       s[kMeanUpper] = limits.upper;
     }
@@ -163,8 +140,7 @@ class FinalStage {
   std::int32_t nvar_;
   double n_, confidence_;
   StatColumn* stat_;
-  float upper_tail_, df_;
-  Quantile t_;
+  double t_ = kNaN;
   bool chi_known_ = false;
   double chi_upper_ = 0.0, chi_lower_ = 0.0;
 };

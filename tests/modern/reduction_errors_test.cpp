@@ -70,10 +70,6 @@ TEST_F(ReductionErrorsTest, ErrorsWriteNothing) {
       {"statistics f64: no rows", VRAX_ECOUNT, [](Outputs& o) { return vrax_statistics_f64(-1, 1, kXd, 1, 95, o.d); }},
       {"statistics f64: confidence 1000", VRAX_EARG,
        [](Outputs& o) { return vrax_statistics_f64(8, 1, kXd, 8, 1000, o.d); }},
-      // The float t routine cannot hold a probability so close to 1: the
-      // export's library would end the process.
-      {"statistics: confidence just below 100", VRAX_EFAIL,
-       [](Outputs& o) { return vrax_statistics(4, 1, kX, 4, 99.999999, o.d); }},
       {"histogram: no values", VRAX_ECOUNT, [](Outputs& o) { return vrax_histogram(0, kX, 5, 0, 1, o.i); }},
       {"histogram: 2^31 values", VRAX_ECOUNT, [](Outputs& o) { return vrax_histogram(kTwoTo31, kX, 5, 0, 1, o.i); }},
       {"histogram: two classes", VRAX_EARG, [](Outputs& o) { return vrax_histogram(8, kX, 2, 0, 1, o.i); }},

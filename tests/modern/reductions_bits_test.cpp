@@ -72,7 +72,7 @@ TEST(ReductionBits, AreThoseOfTheNativeBuild) {
   h.add(&measure, 1);
   h.status(vrax_convergence_f64(100, n, xd.data() + n, &measure));
   h.add(&measure, 1);
-  EXPECT_EQ(h.value(), 0x295c2bb38c4f6d15u) << std::hex << "0x" << h.value();
+  EXPECT_EQ(h.value(), 0xdacdd47ee22e96f8u) << std::hex << "0x" << h.value();
 }
 
 }  // namespace

@@ -111,6 +111,31 @@ TEST_F(StatisticsTest, TheVarianceLimitsUseTheDoubleChiSquareQuantiles) {
   }
 }
 
+// The mean's limits are mean -+ t sd / sqrt(n) with the double t quantile at
+// 1 - a, a = (100 - confidence)/200 in double: with sd / sqrt(n) = 1 for
+// {1, 3} and {0, 0, 0, 4}, mean -+ t(1 - a, n - 1), t by mpmath at 50
+// digits.  Every confidence below 100 has its limits, where the float t
+// routine failed above 99.999994 %.
+TEST_F(StatisticsTest, TheMeanLimitsUseTheDoubleTQuantile) {
+  const struct {
+    std::vector<float> x;
+    double confidence, mean, t;
+  } cases[] = {
+      {{1, 3}, 99.9, 2, 636.6192487687557707534},
+      {{1, 3}, 99.9999999, 2, 636619810.1625383273322},
+      {{1, 3}, 50.0, 2, 1.0},
+      {{0, 0, 0, 4}, 99.9, 1, 12.92397863668773122879},
+      {{0, 0, 0, 4}, 99.9999999, 1, 1301.637193050338469064},
+  };
+  for (const auto& c : cases) {
+    std::int32_t status = 0;
+    const std::vector<double> stat = statistics(c.x, 1, c.confidence, &status);
+    EXPECT_NEAR(stat[10], c.mean - c.t, 1e-13 * c.t) << c.x.size() << " values at " << c.confidence << " %";
+    EXPECT_NEAR(stat[11], c.mean + c.t, 1e-13 * c.t) << c.x.size() << " values at " << c.confidence << " %";
+    EXPECT_TRUE(std::isfinite(stat[12]) && std::isfinite(stat[13])) << c.x.size() << " values at " << c.confidence;
+  }
+}
+
 TEST_F(StatisticsTest, TheLimitsFollowTheConfidenceLevel) {
   std::vector<float> x;
   for (int i = 1; i <= 20; ++i) x.push_back(static_cast<float>(i));

@@ -131,14 +131,24 @@ class Laws(unittest.TestCase):
                 try:
                     q = law.ppf(x)
                 except NotImplementedError as missing:
-                    self.assertIn("the loaded library has no vrax_dist_ppf", str(missing))
+                    self.assertIn("do not cover the", str(missing))
+                    self.assertTrue(law.discrete or isinstance(law, risk.Cumulative))
                     continue
-                np.testing.assert_allclose(q, twin.ppf(x), rtol=1e-12)
+                # scipy's t quantile is off by 4e-11 relative at df = 5 (the
+                # library's agrees with mpmath to 1e-15 there).
+                tol = 1e-9 if isinstance(law, risk.StudentT) else 1e-12
+                np.testing.assert_allclose(q, twin.ppf(x), rtol=tol)
                 np.testing.assert_allclose(law.cdf(q), twin.cdf(q), rtol=1e-12)
                 np.testing.assert_allclose(law.sf(q), twin.sf(q), rtol=1e-12)
-                np.testing.assert_allclose(law.isf(x), twin.isf(x), rtol=1e-12)
+                np.testing.assert_allclose(law.isf(x), twin.isf(x), rtol=tol)
+                np.testing.assert_allclose(law.pdf(q), twin.pdf(q), rtol=1e-12)
+                self.assertIsInstance(law.cdf(float(q[1])), float)
                 self.assertAlmostEqual(law.mean(), twin.mean(), delta=1e-12 * abs(twin.mean()))
                 self.assertAlmostEqual(law.sd(), twin.std(), delta=1e-12 * twin.std())
+                cut = law.truncate(q[0], q[2])
+                np.testing.assert_allclose(cut.cdf(q), [0.0, 0.5, 1.0], rtol=1e-12, atol=1e-15)
+                drawn = cut.sample(vraxdll.Generator(6), 1000)
+                self.assertTrue(np.all((drawn >= q[0]) & (drawn <= q[2])))
 
     def test_samples_follow_the_law(self):
         # Kolmogorov-Smirnov for the continuous laws, chi-square of the
@@ -250,7 +260,8 @@ class JointSample(unittest.TestCase):
              "Triangular: the parameters must satisfy low <= mode <= high and low < high, "
              "got low=1.0, mode=6.0, high=5.0"),
             (lambda: risk.Normal.from_percentiles(3.0, 2.0),
-             "Normal.from_percentiles: p10 must be below p90, got p10=3.0, p90=2.0"),
+             "Normal.from_percentiles: no normal law fits: finite p10 < p90 are needed, "
+             "got p10 = 3, p90 = 2"),
             (lambda: risk.Normal().truncate(2.0, 1.0),
              "Normal.truncate: a must be below b, got a=2.0, b=1.0"),
         ]

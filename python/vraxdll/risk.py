@@ -19,11 +19,12 @@ Input j of :func:`sample` (in the dict's order) draws from its own
 substream, ``Generator(gen.seed, stream=gen.stream + 1 + j)`` at ``gen``'s
 position, so adding an input leaves the others' draws as they were.
 
-The distributions' functions (``cdf``, ``sf``, ``ppf``, ``isf``, ``pdf`` or
-``pmf``, ``mean``, ``sd``) are the library's ``vrax_dist_*`` functions, so
-every host gets the same bits; with a library that does not have them they
-raise ``NotImplementedError``.  ``sample(gen, size)`` draws with the keyed
-generator's own sampler of the law (not by inversion) where it has one.
+The distributions' functions (``cdf``, ``sf``, ``ppf``, ``isf``, ``pdf``,
+``mean``, ``sd``) are the library's ``vrax_dist_*`` functions, so every
+host gets the same bits; for a law they do not cover yet (the discrete laws
+and ``Cumulative``) they raise ``NotImplementedError``.  The continuous
+laws sample by inversion (``vrax_dist_sample``), truncated ones included;
+the discrete laws with the keyed generator's own sampler.
 """
 
 from __future__ import annotations
@@ -49,10 +50,6 @@ __all__ = ["nearest_correlation", "sensitivity", "SensitivityResult", "lhs", "re
            "Poisson", "Binomial", "Geometric", "Discrete", "Cumulative", "Truncated"]
 
 Floats = NDArray[np.float64]
-
-#: Phi^{-1}(0.9), the standard normal's 90th percentile.
-_Z90 = 1.2815515655446004
-
 
 def _lib() -> _library.Functions:
     return _library._functions()
@@ -317,12 +314,27 @@ def _probability(value: float, name: str, law: str) -> float:
     return v
 
 
+def _build(law: str, cfun: str, args: Tuple[float, ...]) -> _library.DistState:
+    state = _library.DistState()
+    _check(getattr(_lib(), cfun)(ctypes.byref(state), *args), law)
+    return state
+
+
+def _fitted(function: str, cfun: str, args: Tuple[Tuple[str, float], ...]) -> Tuple[float, ...]:
+    """The parameters of the law that the library's percentile constructor
+    fits."""
+    values = tuple(_finite(v, k, function) for k, v in args)
+    if getattr(_lib(), cfun, None) is None:
+        raise NotImplementedError(f"{function}: the loaded library has no {cfun}")
+    return tuple(_build(function, cfun, values).p)
+
+
 class Distribution:
     """A law of an uncertain input.  ``cdf``, ``sf``, ``ppf``, ``isf``,
     ``pdf`` (``pmf`` for a discrete law), ``mean`` and ``sd`` are the
-    library's distribution functions; ``sample(gen, size)`` draws with the
-    keyed generator; ``truncate(a, b)`` gives the law conditioned on
-    [a, b]."""
+    library's distribution functions; ``sample(gen, size)`` draws from the
+    keyed generator, a continuous law by inversion (``vrax_dist_sample``);
+    ``truncate(a, b)`` gives the law conditioned on [a, b]."""
 
     #: True for a law on the integers.
     discrete = False
@@ -349,27 +361,64 @@ class Distribution:
             f"{type(self).__name__}.{method}: the loaded library has no {cfun}, "
             "the distribution functions this method needs")
 
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        """The C constructor of the law and its arguments, None for a law
+        the library's distribution functions do not cover."""
+        return None
+
+    def _law(self, method: str, cfun: str) -> _library.DistState:
+        """The law's ``vrax_dist``, built on first use."""
+        state: Optional[_library.DistState] = self.__dict__.get("_state")
+        if state is not None:
+            return state
+        spec = self._spec()
+        if spec is None:
+            name = type(self).__name__
+            raise NotImplementedError(f"{name}.{method}: the library's distribution functions "
+                                      f"(vrax_dist_*) do not cover the {name} law yet")
+        if getattr(_lib(), spec[0], None) is None or getattr(_lib(), cfun, None) is None:
+            return self._unavailable(method, cfun)  # type: ignore[no-any-return]
+        state = _build(type(self).__name__, spec[0], spec[1])
+        self.__dict__["_state"] = state
+        return state
+
+    def _apply(self, method: str, cfun: str, x: ArrayLike) -> Any:
+        state = self._law(method, cfun)
+        given = np.asarray(x, dtype=np.float64)
+        values = np.ascontiguousarray(given.reshape(-1))
+        out = np.empty_like(values)
+        _check(getattr(_lib(), cfun)(ctypes.byref(state), values.size, _ptr(values), _ptr(out)),
+               f"{type(self).__name__}.{method}")
+        return float(out[0]) if given.ndim == 0 else out.reshape(given.shape)
+
+    def _moments(self, method: str) -> Tuple[float, float]:
+        state = self._law(method, "vrax_dist_moments")
+        mean, sd = ctypes.c_double(), ctypes.c_double()
+        _check(_lib().vrax_dist_moments(ctypes.byref(state), ctypes.byref(mean),
+                                        ctypes.byref(sd)), f"{type(self).__name__}.{method}")
+        return mean.value, sd.value
+
     def cdf(self, x: ArrayLike) -> Floats:
         """P(X <= x)."""
-        return self._unavailable("cdf", "vrax_dist_cdf")  # type: ignore[no-any-return]
+        return self._apply("cdf", "vrax_dist_cdf", x)  # type: ignore[no-any-return]
 
     def sf(self, x: ArrayLike) -> Floats:
         """P(X > x), accurate in the upper tail."""
-        return self._unavailable("sf", "vrax_dist_sf")  # type: ignore[no-any-return]
+        return self._apply("sf", "vrax_dist_sf", x)  # type: ignore[no-any-return]
 
     def ppf(self, q: ArrayLike) -> Floats:
         """The quantile: the smallest x with cdf(x) >= q."""
-        return self._unavailable("ppf", "vrax_dist_ppf")  # type: ignore[no-any-return]
+        return self._apply("ppf", "vrax_dist_ppf", q)  # type: ignore[no-any-return]
 
     def isf(self, q: ArrayLike) -> Floats:
         """The upper quantile, ppf(1 - q) accurate for small q."""
-        return self._unavailable("isf", "vrax_dist_isf")  # type: ignore[no-any-return]
+        return self._apply("isf", "vrax_dist_isf", q)  # type: ignore[no-any-return]
 
     def pdf(self, x: ArrayLike) -> Floats:
         """The density (a discrete law has ``pmf``)."""
         if self.discrete:
             raise TypeError(f"{type(self).__name__} is discrete: use pmf")
-        return self._unavailable("pdf", "vrax_dist_pdf")  # type: ignore[no-any-return]
+        return self._apply("pdf", "vrax_dist_pdf", x)  # type: ignore[no-any-return]
 
     def pmf(self, x: ArrayLike) -> Floats:
         """P(X = x) (a continuous law has ``pdf``)."""
@@ -379,11 +428,11 @@ class Distribution:
 
     def mean(self) -> float:
         """The law's mean."""
-        return self._unavailable("mean", "vrax_dist_moments")  # type: ignore[no-any-return]
+        return self._moments("mean")[0]
 
     def sd(self) -> float:
         """The law's standard deviation."""
-        return self._unavailable("sd", "vrax_dist_moments")  # type: ignore[no-any-return]
+        return self._moments("sd")[1]
 
     def sample(self, gen: Generator, size: int) -> NDArray[Any]:
         """``size`` draws from ``gen`` (advancing it by ``size``): float64,
@@ -395,8 +444,15 @@ class Distribution:
         return np.asarray(self._draw(gen, size))
 
     def _draw(self, gen: Generator, size: int) -> Any:
-        # By inversion of a uniform, for a law without a sampler of its own.
-        return self.ppf(gen.random(size))
+        # A law of the library's distribution functions: by inversion
+        # (vrax_dist_sample, ppf or isf of a half-open uniform by the top
+        # bit, so both tails keep their digits).
+        state = self._law("sample", "vrax_dist_sample")
+        out = np.empty(size, dtype=np.float64)
+        with gen._lock:
+            _check(_lib().vrax_dist_sample(ctypes.byref(state), ctypes.byref(gen._g), size,
+                                           _ptr(out)), f"{type(self).__name__}.sample")
+        return out
 
     def truncate(self, a: float, b: float) -> "Truncated":
         """The law conditioned on a <= X <= b."""
@@ -404,7 +460,7 @@ class Distribution:
 
 
 class Truncated(Distribution):
-    """A law conditioned on [a, b]; sampled by inversion of its quantile."""
+    """A law conditioned on [a, b] (``vrax_dist_truncate``)."""
 
     def __init__(self, base: Distribution, a: float, b: float) -> None:
         law = f"{type(base).__name__}.truncate"
@@ -418,9 +474,20 @@ class Truncated(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"base": self.base, "a": self.a, "b": self.b}
 
+    def _law(self, method: str, cfun: str) -> _library.DistState:
+        state: Optional[_library.DistState] = self.__dict__.get("_state")
+        if state is not None:
+            return state
+        base = self.base._law(method, cfun)
+        state = _library.DistState.from_buffer_copy(base)
+        _check(_lib().vrax_dist_truncate(ctypes.byref(state), self.a, self.b),
+               f"{type(self.base).__name__}.truncate")
+        self.__dict__["_state"] = state
+        return state
+
 
 class Uniform(Distribution):
-    """Uniform on [low, high); sampled by the generator's uniform."""
+    """Uniform on [low, high]."""
 
     def __init__(self, low: float = 0.0, high: float = 1.0) -> None:
         self.low = _finite(low, "low", "Uniform")
@@ -432,13 +499,12 @@ class Uniform(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"low": self.low, "high": self.high}
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.uniform(self.low, self.high, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_uniform", (self.low, self.high))
 
 
 class Triangular(Distribution):
-    """Triangular on [low, high] with its mode; sampled by inversion of a
-    uniform in the generator's own sampler."""
+    """Triangular on [low, high] with its mode."""
 
     def __init__(self, low: float, mode: float, high: float) -> None:
         self.low, self.mode, self.high = _limits(low, mode, high, "Triangular")
@@ -448,35 +514,19 @@ class Triangular(Distribution):
 
     @classmethod
     def from_percentiles(cls, p10: float, mode: float, p90: float) -> "Triangular":
-        """The triangular law whose 10th and 90th percentiles are ``p10`` and
-        ``p90`` with the given mode (p10 <= mode <= p90): the fixed point of
-        low = p10 - sqrt(0.1 (high - low)(mode - low)),
-        high = p90 + sqrt(0.1 (high - low)(high - mode))."""
-        f = "Triangular.from_percentiles"
-        a, c, b = (_finite(v, k, f) for v, k in ((p10, "p10"), (mode, "mode"), (p90, "p90")))
-        if not (a <= c <= b and a < b):
-            raise _library.ArgumentError(f"{f}: the percentiles must satisfy p10 <= mode <= p90 "
-                                         f"and p10 < p90, got p10={p10!r}, mode={mode!r}, "
-                                         f"p90={p90!r}")
-        # Started outside [p10, p90]: low = mode (or high = mode) is a
-        # fixed point too, an unstable one.
-        low, high = a - 0.25 * (b - a), b + 0.25 * (b - a)
-        for _ in range(10000):
-            w = high - low
-            new = (a - math.sqrt(0.1 * w * (c - low)), b + math.sqrt(0.1 * w * (high - c)))
-            if new == (low, high):
-                break
-            low, high = new
-        return cls(low, c, high)
+        """The triangular law with this mode whose 10th and 90th percentiles
+        are ``p10`` and ``p90``, its limits solved for by the library."""
+        p = _fitted("Triangular.from_percentiles", "vrax_dist_triangular_from_percentiles",
+                    (("p10", p10), ("mode", mode), ("p90", p90)))
+        return cls(p[0], p[1], p[2])
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.triangular(self.low, self.mode, self.high, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_triangular", (self.low, self.mode, self.high))
 
 
 class Pert(Distribution):
     """PERT on [low, high]: the beta law with shapes 1 + lamb (mode - low) /
-    (high - low) and 1 + lamb (high - mode) / (high - low); sampled by the
-    generator's beta."""
+    (high - low) and 1 + lamb (high - mode) / (high - low)."""
 
     def __init__(self, low: float, mode: float, high: float, lamb: float = 4.0) -> None:
         self.low, self.mode, self.high = _limits(low, mode, high, "Pert")
@@ -488,18 +538,19 @@ class Pert(Distribution):
     @classmethod
     def from_percentiles(cls, p10: float, mode: float, p90: float,
                          lamb: float = 4.0) -> "Pert":
-        """The PERT law whose 10th and 90th percentiles are ``p10`` and ``p90``
-        with the given mode; it needs the library's beta quantile."""
-        raise NotImplementedError("Pert.from_percentiles: the loaded library has no "
-                                  "vrax_dist_ppf, the beta quantile this fit needs")
+        """The PERT law with this mode and ``lamb`` whose 10th and 90th
+        percentiles are ``p10`` and ``p90``, its limits solved for by the
+        library."""
+        p = _fitted("Pert.from_percentiles", "vrax_dist_pert_from_percentiles",
+                    (("p10", p10), ("mode", mode), ("p90", p90), ("lamb", lamb)))
+        return cls(p[0], p[1], p[2], p[3])
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.pert(self.low, self.mode, self.high, self.lamb, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_pert", (self.low, self.mode, self.high, self.lamb))
 
 
 class Normal(Distribution):
-    """Normal of mean ``mu`` and standard deviation ``sigma``; sampled by
-    the generator's normal."""
+    """Normal of mean ``mu`` and standard deviation ``sigma``."""
 
     def __init__(self, mu: float = 0.0, sigma: float = 1.0) -> None:
         self.mu = _finite(mu, "mu", "Normal")
@@ -511,15 +562,12 @@ class Normal(Distribution):
     @classmethod
     def from_percentiles(cls, p10: float, p90: float) -> "Normal":
         """The normal law with these 10th and 90th percentiles (p10 < p90)."""
-        f = "Normal.from_percentiles"
-        a, b = _finite(p10, "p10", f), _finite(p90, "p90", f)
-        if not a < b:
-            raise _library.ArgumentError(f"{f}: p10 must be below p90, got p10={p10!r}, "
-                                         f"p90={p90!r}")
-        return cls(0.5 * a + 0.5 * b, (b - a) / (2.0 * _Z90))
+        p = _fitted("Normal.from_percentiles", "vrax_dist_normal_from_percentiles",
+                    (("p10", p10), ("p90", p90)))
+        return cls(p[0], p[1])
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.normal(self.mu, self.sigma, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_normal", (self.mu, self.sigma))
 
 
 _LOGNORMAL_CALL = (
@@ -531,8 +579,7 @@ _LOGNORMAL_CALL = (
 
 class Lognormal(Distribution):
     """Lognormal by its own ``mean`` and ``sd`` (keywords only), or by the
-    mean ``mu`` and sd ``sigma`` of its logarithm with :meth:`from_log`;
-    sampled by the generator's lognormal, exp of a normal."""
+    mean ``mu`` and sd ``sigma`` of its logarithm with :meth:`from_log`."""
 
     def __init__(self, *args: Any, mean: Optional[float] = None,
                  sd: Optional[float] = None) -> None:
@@ -556,13 +603,9 @@ class Lognormal(Distribution):
     def from_percentiles(cls, p10: float, p90: float) -> "Lognormal":
         """The lognormal law with these 10th and 90th percentiles
         (0 < p10 < p90)."""
-        f = "Lognormal.from_percentiles"
-        a, b = _positive(p10, "p10", f), _positive(p90, "p90", f)
-        if not a < b:
-            raise _library.ArgumentError(f"{f}: p10 must be below p90, got p10={p10!r}, "
-                                         f"p90={p90!r}")
-        la, lb = math.log(a), math.log(b)
-        return cls.from_log(0.5 * la + 0.5 * lb, (lb - la) / (2.0 * _Z90))
+        p = _fitted("Lognormal.from_percentiles", "vrax_dist_lognormal_from_percentiles",
+                    (("p10", p10), ("p90", p90)))
+        return cls.from_log(p[0], p[1])
 
     def _parameters(self) -> Dict[str, Any]:
         return {"mu": self.mu, "sigma": self.sigma}
@@ -570,12 +613,12 @@ class Lognormal(Distribution):
     def __repr__(self) -> str:
         return f"Lognormal.from_log(mu={self.mu!r}, sigma={self.sigma!r})"
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.lognormal(self.mu, self.sigma, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_lognormal", (self.mu, self.sigma))
 
 
 class Exponential(Distribution):
-    """Exponential of mean ``scale``; sampled by the generator's exponential."""
+    """Exponential of mean ``scale`` (the library's law of rate 1 / scale)."""
 
     def __init__(self, scale: float = 1.0) -> None:
         self.scale = _positive(scale, "scale", "Exponential")
@@ -583,12 +626,12 @@ class Exponential(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"scale": self.scale}
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.exponential(self.scale, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_exponential", (1.0 / self.scale,))
 
 
 class Gamma(Distribution):
-    """Gamma of ``shape`` and ``scale``; sampled by the generator's gamma."""
+    """Gamma of ``shape`` and ``scale``."""
 
     def __init__(self, shape: float, scale: float = 1.0) -> None:
         self.shape = _positive(shape, "shape", "Gamma")
@@ -597,13 +640,12 @@ class Gamma(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"shape": self.shape, "scale": self.scale}
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.gamma(self.shape, self.scale, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_gamma", (self.shape, self.scale))
 
 
 class Beta(Distribution):
-    """Beta of shapes ``a`` and ``b`` on [0, 1]; sampled by the generator's
-    beta."""
+    """Beta of shapes ``a`` and ``b`` on [0, 1]."""
 
     def __init__(self, a: float, b: float) -> None:
         self.a = _positive(a, "a", "Beta")
@@ -612,13 +654,12 @@ class Beta(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"a": self.a, "b": self.b}
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return gen.beta(self.a, self.b, size)
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_beta", (self.a, self.b, 0.0, 1.0))
 
 
 class Weibull(Distribution):
-    """Weibull of ``shape`` and ``scale``; sampled by the generator's
-    Weibull times the scale."""
+    """Weibull of ``shape`` and ``scale``, F(x) = 1 - exp(-(x / scale)^shape)."""
 
     def __init__(self, shape: float, scale: float = 1.0) -> None:
         self.shape = _positive(shape, "shape", "Weibull")
@@ -627,13 +668,13 @@ class Weibull(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"shape": self.shape, "scale": self.scale}
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return self.scale * np.asarray(gen.weibull(self.shape, size))
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_weibull", (self.shape, self.scale))
 
 
 class StudentT(Distribution):
     """Student's t of ``df`` degrees of freedom, shifted by ``loc`` and
-    scaled by ``scale``; sampled by the generator's standard_t."""
+    scaled by ``scale``."""
 
     def __init__(self, df: float, loc: float = 0.0, scale: float = 1.0) -> None:
         self.df = _positive(df, "df", "StudentT")
@@ -643,8 +684,8 @@ class StudentT(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"df": self.df, "loc": self.loc, "scale": self.scale}
 
-    def _draw(self, gen: Generator, size: int) -> Any:
-        return self.loc + self.scale * np.asarray(gen.standard_t(self.df, size))
+    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+        return ("vrax_dist_student_t", (self.df, self.loc, self.scale))
 
 
 class Poisson(Distribution):
@@ -727,8 +768,8 @@ class Discrete(Distribution):
 
 class Cumulative(Distribution):
     """The piecewise linear distribution function through the points
-    (x[i], F[i]), x increasing, F non-decreasing from 0 to 1; sampled by
-    inversion of its quantile."""
+    (x[i], F[i]), x increasing, F non-decreasing from 0 to 1 (not yet among
+    the library's distribution functions)."""
 
     def __init__(self, x: Sequence[float], f: Sequence[float]) -> None:
         self.x = np.asarray(x, dtype=np.float64).reshape(-1)

@@ -361,7 +361,7 @@ class Distribution:
             f"{type(self).__name__}.{method}: the loaded library has no {cfun}, "
             "the distribution functions this method needs")
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         """The C constructor of the law and its arguments, None for a law
         the library's distribution functions do not cover."""
         return None
@@ -371,14 +371,14 @@ class Distribution:
         state: Optional[_library.DistState] = self.__dict__.get("_state")
         if state is not None:
             return state
-        spec = self._spec()
-        if spec is None:
+        made = self._constructor()
+        if made is None:
             name = type(self).__name__
             raise NotImplementedError(f"{name}.{method}: the library's distribution functions "
                                       f"(vrax_dist_*) do not cover the {name} law yet")
-        if getattr(_lib(), spec[0], None) is None or getattr(_lib(), cfun, None) is None:
+        if getattr(_lib(), made[0], None) is None or getattr(_lib(), cfun, None) is None:
             return self._unavailable(method, cfun)  # type: ignore[no-any-return]
-        state = _build(type(self).__name__, spec[0], spec[1])
+        state = _build(type(self).__name__, made[0], made[1])
         self.__dict__["_state"] = state
         return state
 
@@ -499,7 +499,7 @@ class Uniform(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"low": self.low, "high": self.high}
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_uniform", (self.low, self.high))
 
 
@@ -520,7 +520,7 @@ class Triangular(Distribution):
                     (("p10", p10), ("mode", mode), ("p90", p90)))
         return cls(p[0], p[1], p[2])
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_triangular", (self.low, self.mode, self.high))
 
 
@@ -545,7 +545,7 @@ class Pert(Distribution):
                     (("p10", p10), ("mode", mode), ("p90", p90), ("lamb", lamb)))
         return cls(p[0], p[1], p[2], p[3])
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_pert", (self.low, self.mode, self.high, self.lamb))
 
 
@@ -566,7 +566,7 @@ class Normal(Distribution):
                     (("p10", p10), ("p90", p90)))
         return cls(p[0], p[1])
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_normal", (self.mu, self.sigma))
 
 
@@ -613,7 +613,7 @@ class Lognormal(Distribution):
     def __repr__(self) -> str:
         return f"Lognormal.from_log(mu={self.mu!r}, sigma={self.sigma!r})"
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_lognormal", (self.mu, self.sigma))
 
 
@@ -626,7 +626,7 @@ class Exponential(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"scale": self.scale}
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_exponential", (1.0 / self.scale,))
 
 
@@ -640,7 +640,7 @@ class Gamma(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"shape": self.shape, "scale": self.scale}
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_gamma", (self.shape, self.scale))
 
 
@@ -654,7 +654,7 @@ class Beta(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"a": self.a, "b": self.b}
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_beta", (self.a, self.b, 0.0, 1.0))
 
 
@@ -668,7 +668,7 @@ class Weibull(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"shape": self.shape, "scale": self.scale}
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_weibull", (self.shape, self.scale))
 
 
@@ -684,7 +684,7 @@ class StudentT(Distribution):
     def _parameters(self) -> Dict[str, Any]:
         return {"df": self.df, "loc": self.loc, "scale": self.scale}
 
-    def _spec(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
+    def _constructor(self) -> Optional[Tuple[str, Tuple[float, ...]]]:
         return ("vrax_dist_student_t", (self.df, self.loc, self.scale))
 
 

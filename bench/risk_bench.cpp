@@ -1,6 +1,8 @@
 // The risk toolkit on 10^6 x 10 samples: Iman and Conover's rank
 // correlation, the sensitivity measures, and a Latin hypercube design
-// against a plain uniform fill of the same 10^7 values, in the same run.
+// against a plain uniform fill of the same 10^7 values, in the same run;
+// the quantile functions of the normal, gamma(2.5) and beta(2, 3) laws on
+// 10^6 probabilities.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -79,9 +81,36 @@ void BM_gen_uniform_1e7(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 
+// vrax_dist_ppf of 10^6 uniforms for the law set up by `make`.
+template <class Make>
+void dist_ppf(benchmark::State& state, Make make) {
+  vrax_dist d{};
+  make(&d);
+  vrax_gen g;
+  vrax_gen_init(&g, 5, 0);
+  std::vector<double> u(1000000), out(u.size());
+  vrax_gen_uniform(&g, static_cast<std::int64_t>(u.size()), 0.0, 1.0, u.data());
+  for (auto _ : state) {
+    vrax_dist_ppf(&d, static_cast<std::int64_t>(u.size()), u.data(), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+void BM_dist_ppf_normal_1e6(benchmark::State& state) {
+  dist_ppf(state, [](vrax_dist* d) { vrax_dist_normal(d, 0.0, 1.0); });
+}
+void BM_dist_ppf_gamma_1e6(benchmark::State& state) {
+  dist_ppf(state, [](vrax_dist* d) { vrax_dist_gamma(d, 2.5, 1.0); });
+}
+void BM_dist_ppf_beta_1e6(benchmark::State& state) {
+  dist_ppf(state, [](vrax_dist* d) { vrax_dist_beta(d, 2.0, 3.0, 0.0, 1.0); });
+}
+
 BENCHMARK(BM_rank_correlate_1e6x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sensitivity_1e6x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gen_lhs_1e6x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gen_uniform_1e7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dist_ppf_normal_1e6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dist_ppf_gamma_1e6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dist_ppf_beta_1e6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

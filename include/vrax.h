@@ -268,6 +268,98 @@ VRAX_API int32_t VRAX_CALL vrax_rank_correlate(int64_t n, int32_t d, double *x, 
 VRAX_API int32_t VRAX_CALL vrax_sensitivity(int64_t n, int32_t d, const double *x, int64_t ldx,
                                             const double *y, double *table);
 
+/* ---- Distributions -------------------------------------------------
+   A law set up by one of the constructors below, which check its
+   parameters (VRAX_EARG, nothing written, where they are outside the
+   domain); then its functions on arrays, all in double precision, the same
+   bits on every build.  The layout is fixed: kind is a VRAX_DIST_* code
+   (0, a zero-filled struct, is no law: VRAX_ESTATE); p holds the
+   parameters in the order of the constructor's arguments (PERT: low, mode,
+   high, lambda; beta: a, b, low, high; Student's t: df, location, scale);
+   truncated is 1 after vrax_dist_truncate, with lo, hi the limits and
+   f_lo, s_lo, f_hi, s_hi the law's own F and 1 - F there; table and m are
+   reserved (NULL, 0). */
+enum {
+  VRAX_DIST_UNIFORM = 1,
+  VRAX_DIST_TRIANGULAR = 2,
+  VRAX_DIST_PERT = 3,
+  VRAX_DIST_NORMAL = 4,
+  VRAX_DIST_LOGNORMAL = 5,
+  VRAX_DIST_EXPONENTIAL = 6,
+  VRAX_DIST_GAMMA = 7,
+  VRAX_DIST_BETA = 8,
+  VRAX_DIST_WEIBULL = 9,
+  VRAX_DIST_STUDENT_T = 10
+};
+typedef struct vrax_dist {
+  int32_t kind;
+  int32_t truncated;
+  double p[4];
+  double lo, hi;
+  double f_lo, s_lo, f_hi, s_hi;
+  const double *table;
+  int64_t m;
+} vrax_dist;
+
+/* low < high, both finite. */
+VRAX_API int32_t VRAX_CALL vrax_dist_uniform(vrax_dist *d, double low, double high);
+/* low <= mode <= high, low < high, all finite. */
+VRAX_API int32_t VRAX_CALL vrax_dist_triangular(vrax_dist *d, double low, double mode, double high);
+/* The beta law on [low, high] with shapes 1 + lambda (mode - low) / (high - low)
+   and 1 + lambda (high - mode) / (high - low); lambda > 0 finite (4 is the
+   classic PERT), low <= mode <= high, low < high. */
+VRAX_API int32_t VRAX_CALL vrax_dist_pert(vrax_dist *d, double low, double mode, double high,
+                                          double lambda);
+/* sd > 0; mean, sd finite. */
+VRAX_API int32_t VRAX_CALL vrax_dist_normal(vrax_dist *d, double mean, double sd);
+/* ln X normal with meanlog, sdlog > 0. */
+VRAX_API int32_t VRAX_CALL vrax_dist_lognormal(vrax_dist *d, double meanlog, double sdlog);
+/* rate > 0 finite; mean 1 / rate. */
+VRAX_API int32_t VRAX_CALL vrax_dist_exponential(vrax_dist *d, double rate);
+/* shape > 0, scale > 0, finite. */
+VRAX_API int32_t VRAX_CALL vrax_dist_gamma(vrax_dist *d, double shape, double scale);
+/* a > 0, b > 0 on [low, high], low < high, all finite. */
+VRAX_API int32_t VRAX_CALL vrax_dist_beta(vrax_dist *d, double a, double b, double low, double high);
+/* F(x) = 1 - exp(-(x / scale)^shape); shape > 0, scale > 0, finite. */
+VRAX_API int32_t VRAX_CALL vrax_dist_weibull(vrax_dist *d, double shape, double scale);
+/* location + scale T, T Student's t with df > 0 (df may be +inf: the
+   normal), scale > 0. */
+VRAX_API int32_t VRAX_CALL vrax_dist_student_t(vrax_dist *d, double df, double location,
+                                               double scale);
+/* The normal and the lognormal law with the 10th and 90th percentiles p10 < p90
+   (0 < p10 for the lognormal). */
+VRAX_API int32_t VRAX_CALL vrax_dist_normal_from_percentiles(vrax_dist *d, double p10, double p90);
+VRAX_API int32_t VRAX_CALL vrax_dist_lognormal_from_percentiles(vrax_dist *d, double p10,
+                                                                double p90);
+/* The triangular (PERT with lambda) law with this mode whose 10th and 90th
+   percentiles are p10 < p90, its limits solved for; VRAX_EARG with a report
+   that says so where no such law exists. */
+VRAX_API int32_t VRAX_CALL vrax_dist_triangular_from_percentiles(vrax_dist *d, double p10,
+                                                                 double mode, double p90);
+VRAX_API int32_t VRAX_CALL vrax_dist_pert_from_percentiles(vrax_dist *d, double p10, double mode,
+                                                           double p90, double lambda);
+/* The law truncated to [a, b] (a < b, either may be infinite; cut to the
+   support, and to the previous truncation): VRAX_EARG where it has no mass
+   there. */
+VRAX_API int32_t VRAX_CALL vrax_dist_truncate(vrax_dist *d, double a, double b);
+/* out[k] = the density, F, 1 - F of x[k]; the quantile of a probability
+   x[k] (ppf) or of an upper-tail probability x[k] (isf), NaN outside
+   [0, 1]; NaN for NaN.  0 <= n <= 2^62; out may be x. */
+VRAX_API int32_t VRAX_CALL vrax_dist_pdf(const vrax_dist *d, int64_t n, const double *x, double *out);
+VRAX_API int32_t VRAX_CALL vrax_dist_cdf(const vrax_dist *d, int64_t n, const double *x, double *out);
+VRAX_API int32_t VRAX_CALL vrax_dist_sf(const vrax_dist *d, int64_t n, const double *x, double *out);
+VRAX_API int32_t VRAX_CALL vrax_dist_ppf(const vrax_dist *d, int64_t n, const double *x, double *out);
+VRAX_API int32_t VRAX_CALL vrax_dist_isf(const vrax_dist *d, int64_t n, const double *x, double *out);
+/* The mean and standard deviation of the (untruncated) law; +inf or NaN
+   where they do not exist (Student's t: NaN mean for df <= 1, sd +inf for
+   1 < df <= 2); for a truncated law VRAX_EARG. */
+VRAX_API int32_t VRAX_CALL vrax_dist_moments(const vrax_dist *d, double *mean, double *sd);
+/* n values by inversion (kind 23 of the keyed generator, 2 values a
+   block): the value's 64 bits b give t = top bit of b >> 11 and
+   v = ((b >> 11) mod 2^52 + 1/2) 2^-53 in (0, 1/2); the value is ppf(v)
+   for t = 0 and isf(v) for t = 1, so both tails keep their digits. */
+VRAX_API int32_t VRAX_CALL vrax_dist_sample(const vrax_dist *d, vrax_gen *g, int64_t n, double *out);
+
 #ifdef __cplusplus
 }
 #endif

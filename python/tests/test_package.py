@@ -39,7 +39,8 @@ class DocumentedExamples(unittest.TestCase):
     # committed output; the README's prints what its C twin prints (where
     # the files come from: docs/testing.md).
     CASES = [("readme_example.py", "readme_example.expected"),
-             ("python_example.py", "python_example.expected")]
+             ("python_example.py", "python_example.expected"),
+             ("risk_example.py", "risk_example.expected")]
 
     def test_examples_print_their_expected_output(self):
         examples = os.path.join(ROOT, "docs", "examples")

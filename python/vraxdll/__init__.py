@@ -15,6 +15,9 @@ package) through ctypes:
   :func:`statistics`, :func:`quantiles`, :func:`histogram`, :func:`sort`,
   :func:`spearman` and :func:`convergence`, with the named results
   :class:`StatisticsResult` and :class:`HistogramResult`;
+- :mod:`vraxdll.risk`: distributions of uncertain inputs, their joint
+  sampling (Monte Carlo or Latin hypercube, rank correlation), the nearest
+  correlation matrix, sensitivity measures and Latin hypercube replicates;
 - :mod:`vraxdll.legacy`: the sixteen exports as a DLL host sees them.
 
 ::
@@ -39,7 +42,7 @@ from __future__ import annotations
 import warnings as _warnings
 from typing import Any, List
 
-from . import _library, legacy
+from . import _library, legacy, risk
 from ._library import ArgumentError, LibraryWarning
 from .generator import Generator
 from .reductions import convergence, histogram, quantiles, sort, spearman, statistics
@@ -52,7 +55,7 @@ __all__ = [
     "Stream", "Generator", "PERIOD", "ArgumentError", "LibraryWarning", "StatisticsResult",
     "HistogramResult",
     "statistics", "quantiles", "histogram", "sort", "spearman", "convergence",
-    "legacy", "library_version",
+    "legacy", "risk", "library_version",
 ]
 
 

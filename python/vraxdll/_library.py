@@ -90,6 +90,19 @@ class GenState(ctypes.Structure):
 
 
 _gen = ctypes.POINTER(GenState)
+
+
+class DistState(ctypes.Structure):
+    """The C ``vrax_dist``: a law's kind, parameters and truncation."""
+
+    _fields_ = [("kind", ctypes.c_int32), ("truncated", ctypes.c_int32),
+                ("p", ctypes.c_double * 4), ("lo", ctypes.c_double), ("hi", ctypes.c_double),
+                ("f_lo", ctypes.c_double), ("s_lo", ctypes.c_double),
+                ("f_hi", ctypes.c_double), ("s_hi", ctypes.c_double),
+                ("table", ctypes.c_void_p), ("m", ctypes.c_int64)]
+
+
+_dist = ctypes.POINTER(DistState)
 _float_p = ctypes.POINTER(ctypes.c_float)
 _short_p = ctypes.POINTER(ctypes.c_int16)
 _int_p = ctypes.POINTER(ctypes.c_int32)
@@ -153,6 +166,28 @@ MODERN = {
     "vrax_rank_correlate": (_i32, [_i64, _i32, _p, _i64, _p]),
     "vrax_sensitivity": (_i32, [_i64, _i32, _p, _i64, _p, _p]),
     "vrax_lhs_replicates": (_i32, [_i64, _i64, _p, _i32, _p, _d, _p]),
+    "vrax_dist_uniform": (_i32, [_dist, _d, _d]),
+    "vrax_dist_triangular": (_i32, [_dist, _d, _d, _d]),
+    "vrax_dist_pert": (_i32, [_dist, _d, _d, _d, _d]),
+    "vrax_dist_normal": (_i32, [_dist, _d, _d]),
+    "vrax_dist_lognormal": (_i32, [_dist, _d, _d]),
+    "vrax_dist_exponential": (_i32, [_dist, _d]),
+    "vrax_dist_gamma": (_i32, [_dist, _d, _d]),
+    "vrax_dist_beta": (_i32, [_dist, _d, _d, _d, _d]),
+    "vrax_dist_weibull": (_i32, [_dist, _d, _d]),
+    "vrax_dist_student_t": (_i32, [_dist, _d, _d, _d]),
+    "vrax_dist_normal_from_percentiles": (_i32, [_dist, _d, _d]),
+    "vrax_dist_lognormal_from_percentiles": (_i32, [_dist, _d, _d]),
+    "vrax_dist_triangular_from_percentiles": (_i32, [_dist, _d, _d, _d]),
+    "vrax_dist_pert_from_percentiles": (_i32, [_dist, _d, _d, _d, _d]),
+    "vrax_dist_truncate": (_i32, [_dist, _d, _d]),
+    "vrax_dist_pdf": (_i32, [_dist, _i64, _p, _p]),
+    "vrax_dist_cdf": (_i32, [_dist, _i64, _p, _p]),
+    "vrax_dist_sf": (_i32, [_dist, _i64, _p, _p]),
+    "vrax_dist_ppf": (_i32, [_dist, _i64, _p, _p]),
+    "vrax_dist_isf": (_i32, [_dist, _i64, _p, _p]),
+    "vrax_dist_moments": (_i32, [_dist, _p, _p]),
+    "vrax_dist_sample": (_i32, [_dist, _gen, _i64, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

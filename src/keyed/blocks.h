@@ -43,6 +43,8 @@ enum class Kind : std::uint32_t {
   kChoice = 20,
   kPermutation = 21,
   kLatinHypercube = 22,
+  // Inversion of the risk toolkit's distributions (vrax_dist_sample).
+  kDistribution = 23,
   // The seeds of spawned generators (vrax_gen_spawn), not a sampler.
   kSpawn = 255,
 };

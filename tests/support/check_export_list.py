@@ -146,10 +146,11 @@ def read_prototypes(binding_text, table="_PROTOTYPES"):
     """A table of prototypes of the binding as {name: (result, [argument types])}."""
     names, prototypes = {}, None
     for statement in ast.parse(binding_text).body:
-        # The binding's structures are the C vrax_stream and vrax_gen.
+        # The binding's structures are the C vrax_stream, vrax_gen and vrax_dist.
         if isinstance(statement, ast.ClassDef) and any(
                 isinstance(b, ast.Attribute) and b.attr == "Structure" for b in statement.bases):
-            names[statement.name] = "vrax_gen" if statement.name == "GenState" else "vrax_stream"
+            names[statement.name] = {"GenState": "vrax_gen", "DistState": "vrax_dist"}.get(statement.name,
+                                                                                            "vrax_stream")
             continue
         if not isinstance(statement, ast.Assign) or len(statement.targets) != 1:
             continue

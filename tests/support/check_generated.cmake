@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/tests/stats/data)
 foreach(tool gen_special_tables gen_beta_bins gen_betai_grid gen_gamma_f64_tables gen_gamma_f64_reference
-             gen_ziggurat_tables)
+             gen_ziggurat_tables gen_distribution_tables)
   execute_process(COMMAND ${PYTHON} ${SOURCE}/tools/${tool}.py --out ${OUT}
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
@@ -20,7 +20,7 @@ endif()
 
 file(GLOB_RECURSE generated RELATIVE ${OUT} ${OUT}/*)
 list(LENGTH generated count)
-if(count LESS 23)  # the files committed today
+if(count LESS 24)  # the files committed today
   message(FATAL_ERROR "the generators wrote ${count} files: ${generated}")
 endif()
 set(differing "")

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -252,6 +253,39 @@ TEST(Distributions, SamplerLayoutAndSplits) {
   ASSERT_EQ(vrax_dist_sample(&d, &g, 3, parts.data()), VRAX_OK);
   ASSERT_EQ(vrax_dist_sample(&d, &g, 6, parts.data() + 3), VRAX_OK);
   EXPECT_EQ(parts, whole);
+}
+
+// The same bits on every build (native, both DLLs, with and without AVX2 and
+// FMA): FNV-1a of the bits of 256 values of each law, and of their F and
+// 1 - F, against one constant.
+TEST(Distributions, SameBitsOnEveryBuild) {
+  const double laws[][5] = {{VRAX_DIST_NORMAL, 1, 2, 0, 0},        {VRAX_DIST_LOGNORMAL, 0, 1, 0, 0},
+                            {VRAX_DIST_GAMMA, 2.5, 1, 0, 0},       {VRAX_DIST_BETA, 2, 3, 0, 1},
+                            {VRAX_DIST_PERT, 0, 1, 5, 4},          {VRAX_DIST_WEIBULL, 1.5, 2, 0, 0},
+                            {VRAX_DIST_STUDENT_T, 3, 0, 1, 0},     {VRAX_DIST_TRIANGULAR, 0, 1, 3, 0},
+                            {VRAX_DIST_POISSON, 3.5, 0, 0, 0},     {VRAX_DIST_BINOMIAL, 20, 0.3, 0, 0},
+                            {VRAX_DIST_GEOMETRIC, 0.2, 0, 0, 0},   {VRAX_DIST_EXPONENTIAL, 2, 0, 0, 0}};
+  uint64_t hash = 14695981039346656037ull;
+  std::vector<double> x(256), f(256);
+  for (const auto& row : laws) {
+    const vrax_dist d = law(static_cast<int>(row[0]), row + 1);
+    vrax_gen g;
+    ASSERT_EQ(vrax_gen_init(&g, 99, 1), VRAX_OK);
+    ASSERT_EQ(vrax_dist_sample(&d, &g, 256, x.data()), VRAX_OK);
+    for (int pass = 0; pass < 3; ++pass) {
+      if (pass == 1) {
+        ASSERT_EQ(vrax_dist_cdf(&d, 256, x.data(), f.data()), VRAX_OK);
+      } else if (pass == 2) {
+        ASSERT_EQ(vrax_dist_sf(&d, 256, x.data(), f.data()), VRAX_OK);
+      }
+      for (const double v : pass == 0 ? x : f) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 0; b < 8; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xff)) * 1099511628211ull;
+      }
+    }
+  }
+  EXPECT_EQ(hash, 5854832635925381047ull);
 }
 
 TEST(Distributions, Errors) {

@@ -104,8 +104,9 @@ void unit_pair(const Shapes& s, double x, double& ux, double& uy) {
 double power(double x, double y) { return x == 0 ? (y > 0 ? 0.0 : (y == 0 ? 1.0 : kInf)) : math::pow(x, y); }
 
 
-// The least k in [0, top] with holds(k), given holds(top), by galloping
-// from the guess and then bisection.
+// The least k in [0, top] with holds(k), given holds(top) (top may be
+// +inf where holds(k) comes true for a finite k), by galloping from the
+// guess and then bisection.
 template <class Holds>
 double least_integer(Holds holds, double guess, double top) {
   double g = std::floor(guess);
@@ -135,6 +136,9 @@ double least_integer(Holds holds, double guess, double top) {
   }
   while (hi - lo > 1) {
     const double mid = std::floor(lo + (hi - lo) / 2);
+    // Above 2^53 the doubles are no longer every integer: hi is the least
+    // double that holds.
+    if (mid <= lo || mid >= hi) break;
     if (holds(mid))
       hi = mid;
     else
@@ -233,9 +237,7 @@ double discrete_sf(const Law& law, double x) {
 // then moved to the least k that meets the condition.
 template <class Holds>
 double geometric_quantile(const Law& law, double log_tail, Holds holds) {
-  const double top = 0x1p62;
-  const double guess = std::ceil(log_tail / math::log1p(-law.p[0]));
-  return least_integer(holds, guess > top ? top : guess, top);
+  return least_integer(holds, std::ceil(log_tail / math::log1p(-law.p[0])), kInf);
 }
 
 double discrete_ppf(const Law& law, double u) {
@@ -243,7 +245,7 @@ double discrete_ppf(const Law& law, double u) {
   discrete_range(law, least, most);
   if (u == 0) return least;
   if (u == 1) return most;
-  const double top = std::isinf(most) ? 0x1p62 : most;
+  const double top = most;
   const auto holds = [&](double k) {
     if (k < least) return false;
     if (k >= most) return true;
@@ -258,7 +260,7 @@ double discrete_isf(const Law& law, double q) {
   discrete_range(law, least, most);
   if (q == 1) return least;
   if (q == 0) return most;
-  const double top = std::isinf(most) ? 0x1p62 : most;
+  const double top = most;
   const auto holds = [&](double k) {
     if (k < least) return false;
     if (k >= most) return true;

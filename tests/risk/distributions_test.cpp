@@ -134,6 +134,20 @@ TEST(Distributions, MassOfTheLawsOfIntegers) {
   }
 }
 
+// Quantiles of laws of integers beyond 2^53, where the answer is the least
+// double that meets the condition: the geometric law of p = 1e-300 and a
+// Poisson law of mean 1e20.
+TEST(Distributions, QuantilesOfIntegersBeyondTwoToThe53) {
+  vrax_dist geometric{}, poisson{};
+  ASSERT_EQ(vrax_dist_geometric(&geometric, 1e-300), VRAX_OK);
+  // -ln(q) / p to 1e-300 relative, 690.77552789821370 / 1e-300 at q = 1e-300.
+  EXPECT_NEAR(apply(3, geometric, 1e-300), 6.9077552789821370e302, 1e-14 * 6.9e302);
+  EXPECT_NEAR(apply(2, geometric, 0.5), 6.9314718055994531e299, 1e-14 * 6.9e299);
+  ASSERT_EQ(vrax_dist_poisson(&poisson, 1e20), VRAX_OK);
+  // The normal approximation is exact to 1e-9 here: mean + 1e10 z.
+  EXPECT_NEAR(apply(2, poisson, 0.975), 1e20 + 1e10 * 1.959963984540054, 1e-3 * 1e10);
+}
+
 TEST(Distributions, MomentsWhereTheyExistAndWhereNot) {
   const struct {
     double row[5];

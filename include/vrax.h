@@ -289,7 +289,10 @@ enum {
   VRAX_DIST_GAMMA = 7,
   VRAX_DIST_BETA = 8,
   VRAX_DIST_WEIBULL = 9,
-  VRAX_DIST_STUDENT_T = 10
+  VRAX_DIST_STUDENT_T = 10,
+  VRAX_DIST_POISSON = 11,
+  VRAX_DIST_BINOMIAL = 12,
+  VRAX_DIST_GEOMETRIC = 13
 };
 typedef struct vrax_dist {
   int32_t kind;
@@ -326,6 +329,14 @@ VRAX_API int32_t VRAX_CALL vrax_dist_weibull(vrax_dist *d, double shape, double 
    normal), scale > 0. */
 VRAX_API int32_t VRAX_CALL vrax_dist_student_t(vrax_dist *d, double df, double location,
                                                double scale);
+/* Laws of integers: the density is the mass at x (0 off the integers), F(x)
+   = P(X <= x), ppf(u) the least k with F(k) >= u and isf(q) the least k with
+   1 - F(k) <= q; not truncated.  Poisson: mean >= 0 finite; binomial:
+   0 <= trials <= 2^53, 0 <= p <= 1; geometric: trials to the first
+   success (1, 2, ...), 0 < p <= 1. */
+VRAX_API int32_t VRAX_CALL vrax_dist_poisson(vrax_dist *d, double mean);
+VRAX_API int32_t VRAX_CALL vrax_dist_binomial(vrax_dist *d, int64_t trials, double p);
+VRAX_API int32_t VRAX_CALL vrax_dist_geometric(vrax_dist *d, double p);
 /* The normal and the lognormal law with the 10th and 90th percentiles p10 < p90
    (0 < p10 for the lognormal). */
 VRAX_API int32_t VRAX_CALL vrax_dist_normal_from_percentiles(vrax_dist *d, double p10, double p90);

@@ -5,7 +5,10 @@ mpmath at 60 digits, for tests/risk/distributions_test.cpp.
 Writes tests/risk/data/distributions.inc: rows {kind, {p0, p1, p2, p3},
 function, argument, value} where function is 0 F(x), 1 1 - F(x), 2 the
 quantile of a probability, 3 the quantile of an upper-tail probability.
-The laws are the standardised ones (location 0, scale 1) of every kind.
+The laws are the standardised ones (location 0, scale 1) of every
+continuous kind and a few Poisson, binomial and geometric laws, whose
+quantiles are exact integers (rows where the probability lies within
+1e-15 of a step of F are left out).
 Quantiles are found by bisection of the exact distribution function (in
 ln x, on both half-lines for the laws of the whole line) to 1e-32 relative; rows whose quantile is
 below DBL_MIN in magnitude, or infinite, are left out.  The arguments of
@@ -25,6 +28,7 @@ DBL_MIN = mp.ldexp(1, -1022)
 
 # The kinds of include/vrax.h.
 UNIFORM, TRIANGULAR, PERT, NORMAL, LOGNORMAL, EXPONENTIAL, GAMMA, BETA, WEIBULL, STUDENT_T = range(1, 11)
+POISSON, BINOMIAL, GEOMETRIC = range(11, 14)
 
 
 def beta_cdf(a, b, x):
@@ -153,6 +157,72 @@ def rows_of(kind, p):
     return rows
 
 
+DISCRETE_LAWS = [
+    (POISSON, [3.5, 0, 0, 0]),
+    (POISSON, [1000, 0, 0, 0]),
+    (BINOMIAL, [20, 0.3, 0, 0]),
+    (BINOMIAL, [2000, 0.01, 0, 0]),
+    (GEOMETRIC, [0.2, 0, 0, 0]),
+    (GEOMETRIC, [1e-6, 0, 0, 0]),
+]
+
+
+def discrete_functions(kind, p):
+    """(F, S, least value, greatest value) of a law of integers at integers k."""
+    if kind == POISSON:
+        lam = mp.mpf(p[0])
+        return (lambda k: mp.gammainc(k + 1, lam, mp.inf, regularized=True),
+                lambda k: mp.gammainc(k + 1, 0, lam, regularized=True), 0, mp.inf)
+    if kind == BINOMIAL:
+        n, q = int(p[0]), mp.mpf(p[1])
+        mass = [mp.binomial(n, j) * q ** j * (1 - q) ** (n - j) for j in range(n + 1)]
+        f = lambda k: mp.fsum(mass[:int(k) + 1])
+        s = lambda k: mp.fsum(mass[int(k) + 1:])
+        return (f, s, 0, n)
+    q = mp.mpf(p[0])
+    return (lambda k: -mp.expm1(k * mp.log1p(-q)), lambda k: mp.exp(k * mp.log1p(-q)), 1, mp.inf)
+
+
+def least_k(holds, start):
+    """The least integer k >= start with holds(k), holds monotone."""
+    hi, step = start, 1
+    while not holds(hi):
+        hi += step
+        step *= 2
+    lo = start - 1
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if holds(mid):
+            hi = mid
+        else:
+            lo = mid
+    return hi
+
+
+def discrete_rows(kind, p):
+    """Quantiles of both tails where the probability lies farther than 1e-15
+    (relative) from every step of F, and F and 1 - F at and below them."""
+    f, s, least, most = discrete_functions(kind, p)
+    rows = []
+    for text in PROBABILITIES:
+        u = mp.mpf(float(text))
+        for function in (2, 3):
+            if function == 2:
+                k = least_k(lambda j: f(j) >= u, least)
+                steps = [f(k), f(k - 1) if k > least else mp.mpf(0)]
+            else:
+                k = least_k(lambda j: s(j) <= u, least)
+                steps = [s(k), s(k - 1) if k > least else mp.mpf(1)]
+            if any(abs(v - u) <= mp.mpf(1e-15) * u for v in steps):
+                continue
+            rows.append((function, float(u), mp.mpf(k)))
+            for j in (k - 1, k):
+                if j >= least:
+                    rows.append((0, float(j), f(j)))
+                    rows.append((1, float(j), s(j)))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", default=ROOT, help="root of the tree to write into")
@@ -164,6 +234,15 @@ def main():
     seen = set()
     for kind, p in LAWS:
         for function, x, v in rows_of(kind, p):
+            key = (kind, tuple(p), function, x)
+            if key in seen:
+                continue
+            seen.add(key)
+            params = ", ".join(repr(float(v)) for v in p)
+            lines.append(f"{{{kind}, {{{params}}}, {function}, {x!r}, {mp.nstr(v, 22, strip_zeros=False)}}},")
+        print(f"kind {kind} {p}: done", file=sys.stderr)
+    for kind, p in DISCRETE_LAWS:
+        for function, x, v in discrete_rows(kind, p):
             key = (kind, tuple(p), function, x)
             if key in seen:
                 continue

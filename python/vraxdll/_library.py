@@ -188,6 +188,9 @@ MODERN = {
     "vrax_dist_isf": (_i32, [_dist, _i64, _p, _p]),
     "vrax_dist_moments": (_i32, [_dist, _p, _p]),
     "vrax_dist_sample": (_i32, [_dist, _gen, _i64, _p]),
+    "vrax_dist_poisson": (_i32, [_dist, _d]),
+    "vrax_dist_binomial": (_i32, [_dist, _i64, _d]),
+    "vrax_dist_geometric": (_i32, [_dist, _d]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

@@ -69,6 +69,17 @@ std::string parameter_fault(std::int32_t kind, const double* p) {
       if (!(p[0] > 0)) return "df must be positive.";
       if (!finite(p[1]) || !(finite(p[2]) && p[2] > 0)) return "location must be finite and scale positive.";
       return "";
+    case VRAX_DIST_POISSON:
+      if (!(finite(p[0]) && p[0] >= 0)) return "mean must be finite and not negative.";
+      return "";
+    case VRAX_DIST_BINOMIAL:
+      if (!(p[0] >= 0 && p[0] <= 0x1p53 && p[0] == std::floor(p[0])))
+        return "trials must be an integer in 0 to 2^53.";
+      if (!(p[1] >= 0 && p[1] <= 1)) return "p must lie in [0, 1].";
+      return "";
+    case VRAX_DIST_GEOMETRIC:
+      if (!(p[0] > 0 && p[0] <= 1)) return "p must lie in (0, 1].";
+      return "";
     default:
       return "not a law.";
   }
@@ -106,7 +117,7 @@ r::Law law_of(const vrax_dist& d) {
 // VRAX_OK where d holds a law set up by a constructor.
 std::int32_t check_law(const char* routine, const vrax_dist* d) {
   if (const std::int32_t status = m::check_array(routine, "d", d, 1)) return status;
-  if (d->kind < VRAX_DIST_UNIFORM || d->kind > VRAX_DIST_STUDENT_T)
+  if (d->kind < VRAX_DIST_UNIFORM || d->kind > VRAX_DIST_GEOMETRIC)
     return m::fail(VRAX_ESTATE, m::terminal_report(routine, VRAX_ESTATE,
                                                    "d->kind = " + std::to_string(d->kind) +
                                                        ".  d must be set up by a vrax_dist constructor."));
@@ -183,6 +194,20 @@ VRAX_API int32_t VRAX_CALL vrax_dist_student_t(vrax_dist* d, double df, double l
   return entry([&] { return set_up("vrax_dist_student_t", d, VRAX_DIST_STUDENT_T, df, location, scale); });
 }
 
+VRAX_API int32_t VRAX_CALL vrax_dist_poisson(vrax_dist* d, double mean) {
+  return entry([&] { return set_up("vrax_dist_poisson", d, VRAX_DIST_POISSON, mean, 0); });
+}
+VRAX_API int32_t VRAX_CALL vrax_dist_binomial(vrax_dist* d, int64_t trials, double p) {
+  return entry([&] {
+    if (trials < 0 || trials > (int64_t{1} << 53))
+      return refuse("vrax_dist_binomial", "trials = " + std::to_string(trials) + ".  trials must lie in 0 to 2^53.");
+    return set_up("vrax_dist_binomial", d, VRAX_DIST_BINOMIAL, static_cast<double>(trials), p);
+  });
+}
+VRAX_API int32_t VRAX_CALL vrax_dist_geometric(vrax_dist* d, double p) {
+  return entry([&] { return set_up("vrax_dist_geometric", d, VRAX_DIST_GEOMETRIC, p, 0); });
+}
+
 VRAX_API int32_t VRAX_CALL vrax_dist_normal_from_percentiles(vrax_dist* d, double p10, double p90) {
   return entry([&] {
     constexpr const char* kName = "vrax_dist_normal_from_percentiles";
@@ -218,6 +243,7 @@ VRAX_API int32_t VRAX_CALL vrax_dist_truncate(vrax_dist* d, double a, double b) 
     if (std::isnan(a) || std::isnan(b) || !(a < b))
       return refuse(kName, "a = " + text_of(a) + ", b = " + text_of(b) + ".  a < b is needed.");
     r::Law law = law_of(*d);
+    if (r::is_discrete(law)) return refuse(kName, "A law of integers is not truncated.");
     double lo = a, hi = b;
     if (law.truncated) {
       lo = lo > law.lo ? lo : law.lo;

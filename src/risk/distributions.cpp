@@ -103,7 +103,178 @@ void unit_pair(const Shapes& s, double x, double& ux, double& uy) {
 // Power x^y for x >= 0.
 double power(double x, double y) { return x == 0 ? (y > 0 ? 0.0 : (y == 0 ? 1.0 : kInf)) : math::pow(x, y); }
 
+
+// The least k in [0, top] with holds(k), given holds(top) (top may be
+// +inf where holds(k) comes true for a finite k), by galloping from the
+// guess and then bisection.
+template <class Holds>
+double least_integer(Holds holds, double guess, double top) {
+  double g = std::floor(guess);
+  if (!(g >= 0)) g = 0;
+  if (g > top) g = top;
+  double lo, hi;  // holds(hi), not holds(lo); lo = -1 stands for none
+  if (holds(g)) {
+    hi = g;
+    double step = 1;
+    lo = hi - step;
+    while (lo >= 0 && holds(lo)) {
+      hi = lo;
+      step *= 2;
+      lo = hi - step;
+    }
+    if (lo < 0) lo = -1;
+  } else {
+    lo = g;
+    double step = 1;
+    hi = lo + step;
+    while (hi < top && !holds(hi)) {
+      lo = hi;
+      step *= 2;
+      hi = lo + step;
+    }
+    if (hi > top) hi = top;
+  }
+  while (hi - lo > 1) {
+    const double mid = std::floor(lo + (hi - lo) / 2);
+    // Above 2^53 the doubles are no longer every integer: hi is the least
+    // double that holds.
+    if (mid <= lo || mid >= hi) break;
+    if (holds(mid))
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return hi;
+}
+
+// F(k) and 1 - F(k) of the laws of integers at an integer k >= 0 below the
+// upper end.
+double discrete_cdf_at(const Law& law, double k) {
+  const double* p = law.p;
+  switch (law.kind) {
+    case LawKind::kPoisson:
+      return special::gamma_q_f64(k + 1.0, p[0]);
+    case LawKind::kBinomial:
+      return special::incomplete_beta_ratio_f64(p[0] - k, k + 1.0, 1.0 - p[1], p[1]).value;
+    case LawKind::kGeometric:
+      return -exp_minus_one(k * math::log1p(-p[0]));
+    default:
+      return kNaN;
+  }
+}
+double discrete_sf_at(const Law& law, double k) {
+  const double* p = law.p;
+  switch (law.kind) {
+    case LawKind::kPoisson:
+      return special::gamma_p_f64(k + 1.0, p[0]);
+    case LawKind::kBinomial:
+      return special::incomplete_beta_ratio_f64(p[0] - k, k + 1.0, 1.0 - p[1], p[1]).complement;
+    case LawKind::kGeometric:
+      return math::exp(k * math::log1p(-p[0]));
+    default:
+      return kNaN;
+  }
+}
+
+// The least and greatest values, the mean and the sd of a law of integers.
+void discrete_range(const Law& law, double& least, double& most) {
+  least = law.kind == LawKind::kGeometric ? 1.0 : 0.0;
+  most = law.kind == LawKind::kBinomial ? law.p[0] : kInf;
+  if (law.kind == LawKind::kGeometric && law.p[0] == 1) most = 1;
+}
+
+double discrete_guess(const Law& law, double z) {
+  const double* p = law.p;
+  switch (law.kind) {
+    case LawKind::kPoisson:
+      return p[0] + std::sqrt(p[0]) * z;
+    case LawKind::kBinomial:
+      return p[0] * p[1] + std::sqrt(p[0] * p[1] * (1.0 - p[1])) * z;
+    default:
+      return 1.0;
+  }
+}
+
+double discrete_pmf(const Law& law, double x) {
+  double least, most;
+  discrete_range(law, least, most);
+  if (!(x == std::floor(x)) || x < least || x > most) return 0.0;
+  const double* p = law.p;
+  switch (law.kind) {
+    case LawKind::kPoisson:
+      if (p[0] == 0) return x == 0 ? 1.0 : 0.0;
+      return math::exp(x * math::log(p[0]) - p[0] - special::log_gamma_f64(x + 1.0));
+    case LawKind::kBinomial: {
+      const double n = p[0], q = p[1];
+      if (q == 0) return x == 0 ? 1.0 : 0.0;
+      if (q == 1) return x == n ? 1.0 : 0.0;
+      const double log_choose = -math::log(n + 1.0) - special::log_beta_f64(n - x + 1.0, x + 1.0);
+      return math::exp(log_choose + x * math::log(q) + (n - x) * math::log1p(-q));
+    }
+    case LawKind::kGeometric:
+      return p[0] * math::exp((x - 1.0) * math::log1p(-p[0]));
+    default:
+      return kNaN;
+  }
+}
+
+double discrete_cdf(const Law& law, double x) {
+  double least, most;
+  discrete_range(law, least, most);
+  if (x < least) return 0.0;
+  if (x >= most) return 1.0;
+  return discrete_cdf_at(law, std::floor(x));
+}
+double discrete_sf(const Law& law, double x) {
+  double least, most;
+  discrete_range(law, least, most);
+  if (x < least) return 1.0;
+  if (x >= most) return 0.0;
+  return discrete_sf_at(law, std::floor(x));
+}
+
+// The geometric law's quantiles in closed form, k = ceil(ln(1 - u) / ln(1 - p)),
+// then moved to the least k that meets the condition.
+template <class Holds>
+double geometric_quantile(const Law& law, double log_tail, Holds holds) {
+  return least_integer(holds, std::ceil(log_tail / math::log1p(-law.p[0])), kInf);
+}
+
+double discrete_ppf(const Law& law, double u) {
+  double least, most;
+  discrete_range(law, least, most);
+  if (u == 0) return least;
+  if (u == 1) return most;
+  const double top = most;
+  const auto holds = [&](double k) {
+    if (k < least) return false;
+    if (k >= most) return true;
+    return u <= 0.5 ? discrete_cdf_at(law, k) >= u : discrete_sf_at(law, k) <= 1.0 - u;
+  };
+  if (law.kind == LawKind::kGeometric) return geometric_quantile(law, math::log1p(-u), holds);
+  return least_integer(holds, discrete_guess(law, special::normal_quantile(u)), top);
+}
+
+double discrete_isf(const Law& law, double q) {
+  double least, most;
+  discrete_range(law, least, most);
+  if (q == 1) return least;
+  if (q == 0) return most;
+  const double top = most;
+  const auto holds = [&](double k) {
+    if (k < least) return false;
+    if (k >= most) return true;
+    return q <= 0.5 ? discrete_sf_at(law, k) <= q : discrete_cdf_at(law, k) >= 1.0 - q;
+  };
+  if (law.kind == LawKind::kGeometric) return geometric_quantile(law, math::log(q), holds);
+  return least_integer(holds, discrete_guess(law, -special::normal_quantile(q)), top);
+}
+
 }  // namespace
+
+bool is_discrete(const Law& law) {
+  return law.kind == LawKind::kPoisson || law.kind == LawKind::kBinomial || law.kind == LawKind::kGeometric;
+}
 
 void law_support(const Law& law, double& lower, double& upper) {
   switch (law.kind) {
@@ -127,12 +298,18 @@ void law_support(const Law& law, double& lower, double& upper) {
     case LawKind::kStudentT:
       lower = -kInf, upper = kInf;
       return;
+    case LawKind::kPoisson:
+    case LawKind::kBinomial:
+    case LawKind::kGeometric:
+      discrete_range(law, lower, upper);
+      return;
   }
   lower = upper = kNaN;
 }
 
 double law_pdf(const Law& law, double x) {
   if (std::isnan(x)) return x;
+  if (is_discrete(law)) return discrete_pmf(law, x);
   const double* p = law.p;
   switch (law.kind) {
     case LawKind::kUniform:
@@ -182,12 +359,17 @@ double law_pdf(const Law& law, double x) {
       const double log_front = -0.5 * math::log(df) - special::log_beta_f64(0.5, 0.5 * df);
       return math::exp(log_front - 0.5 * (df + 1.0) * math::log1p(t * t / df)) / p[2];
     }
+    case LawKind::kPoisson:
+    case LawKind::kBinomial:
+    case LawKind::kGeometric:
+      break;
   }
   return kNaN;
 }
 
 double law_cdf(const Law& law, double x) {
   if (std::isnan(x)) return x;
+  if (is_discrete(law)) return discrete_cdf(law, x);
   const double* p = law.p;
   switch (law.kind) {
     case LawKind::kUniform:
@@ -222,12 +404,17 @@ double law_cdf(const Law& law, double x) {
       return x <= 0 ? 0.0 : -exp_minus_one(-power(x / p[1], p[0]));
     case LawKind::kStudentT:
       return t_cdf((x - p[1]) / p[2], p[0]);
+    case LawKind::kPoisson:
+    case LawKind::kBinomial:
+    case LawKind::kGeometric:
+      break;
   }
   return kNaN;
 }
 
 double law_sf(const Law& law, double x) {
   if (std::isnan(x)) return x;
+  if (is_discrete(law)) return discrete_sf(law, x);
   const double* p = law.p;
   switch (law.kind) {
     case LawKind::kUniform:
@@ -262,12 +449,17 @@ double law_sf(const Law& law, double x) {
       return x <= 0 ? 1.0 : math::exp(-power(x / p[1], p[0]));
     case LawKind::kStudentT:
       return t_cdf(-((x - p[1]) / p[2]), p[0]);
+    case LawKind::kPoisson:
+    case LawKind::kBinomial:
+    case LawKind::kGeometric:
+      break;
   }
   return kNaN;
 }
 
 double law_ppf(const Law& law, double u) {
   if (!(u >= 0 && u <= 1)) return kNaN;
+  if (is_discrete(law)) return discrete_ppf(law, u);
   const double* p = law.p;
   switch (law.kind) {
     case LawKind::kUniform:
@@ -294,12 +486,17 @@ double law_ppf(const Law& law, double u) {
       return p[1] * power(-math::log1p(-u), 1.0 / p[0]);
     case LawKind::kStudentT:
       return p[1] + p[2] * t_quantile(u, p[0]);
+    case LawKind::kPoisson:
+    case LawKind::kBinomial:
+    case LawKind::kGeometric:
+      break;
   }
   return kNaN;
 }
 
 double law_isf(const Law& law, double q) {
   if (!(q >= 0 && q <= 1)) return kNaN;
+  if (is_discrete(law)) return discrete_isf(law, q);
   const double* p = law.p;
   switch (law.kind) {
     case LawKind::kUniform:
@@ -326,6 +523,10 @@ double law_isf(const Law& law, double q) {
       return q == 0 ? kInf : p[1] * power(-math::log(q), 1.0 / p[0]);
     case LawKind::kStudentT:
       return p[1] - p[2] * t_quantile(q, p[0]);
+    case LawKind::kPoisson:
+    case LawKind::kBinomial:
+    case LawKind::kGeometric:
+      break;
   }
   return kNaN;
 }
@@ -372,6 +573,15 @@ void law_moments(const Law& law, double& mean, double& sd) {
       sd = p[1] * std::sqrt(v > 0 ? v : 0.0);
       return;
     }
+    case LawKind::kPoisson:
+      mean = p[0], sd = std::sqrt(p[0]);
+      return;
+    case LawKind::kBinomial:
+      mean = p[0] * p[1], sd = std::sqrt(p[0] * p[1] * (1.0 - p[1]));
+      return;
+    case LawKind::kGeometric:
+      mean = 1.0 / p[0], sd = std::sqrt(1.0 - p[0]) / p[0];
+      return;
     case LawKind::kStudentT: {
       const double df = p[0];
       mean = df > 1 ? p[1] : kNaN;

@@ -21,6 +21,9 @@ enum class LawKind : std::int32_t {
   kBeta = 8,         // p0 a, p1 b, p2 low, p3 high
   kWeibull = 9,      // p0 shape, p1 scale
   kStudentT = 10,    // p0 df, p1 location, p2 scale
+  kPoisson = 11,     // p0 mean
+  kBinomial = 12,    // p0 trials, p1 p
+  kGeometric = 13,   // p0 p (trials to the first success: 1, 2, ...)
 };
 
 // A law with its parameters (for PERT p holds low, mode, high, lambda and
@@ -34,7 +37,12 @@ struct Law {
   double f_lo, s_lo, f_hi, s_hi;
 };
 
-// The law's own functions, before truncation.
+// Whether the law is one of integers (Poisson, binomial, geometric).
+bool is_discrete(const Law& law);
+
+// The law's own functions, before truncation.  For the laws of integers
+// the mass at x, F(x) = P(X <= x), 1 - F(x), the least k with F(k) >= u and
+// the least k with 1 - F(k) <= q.
 double law_pdf(const Law& law, double x);
 double law_cdf(const Law& law, double x);
 double law_sf(const Law& law, double x);

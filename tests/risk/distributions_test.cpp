@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -42,6 +43,9 @@ vrax_dist law(int kind, const double* p) {
     case VRAX_DIST_BETA: status = vrax_dist_beta(&d, p[0], p[1], p[2], p[3]); break;
     case VRAX_DIST_WEIBULL: status = vrax_dist_weibull(&d, p[0], p[1]); break;
     case VRAX_DIST_STUDENT_T: status = vrax_dist_student_t(&d, p[0], p[1], p[2]); break;
+    case VRAX_DIST_POISSON: status = vrax_dist_poisson(&d, p[0]); break;
+    case VRAX_DIST_BINOMIAL: status = vrax_dist_binomial(&d, static_cast<int64_t>(p[0]), p[1]); break;
+    case VRAX_DIST_GEOMETRIC: status = vrax_dist_geometric(&d, p[0]); break;
   }
   EXPECT_EQ(status, VRAX_OK) << "kind " << kind;
   return d;
@@ -61,14 +65,17 @@ double apply(int function, const vrax_dist& d, double x) {
   return out;
 }
 
-// Quantiles within 1e-13 relative (the normal's within 1e-15); F and 1 - F
-// within 1e-14 absolute, and within 1e-12 relative in their own small tail.
+// Quantiles within 1e-13 relative (the normal's within 1e-15, those of the
+// laws of integers exact); F and 1 - F within 1e-14 absolute, and within
+// 1e-12 relative in their own small tail.
 TEST(Distributions, AgreeWithHighPrecisionValues) {
   for (const Reference& r : kReferences) {
     const vrax_dist d = law(r.kind, r.p);
     const double got = apply(r.function, d, r.x);
     const double error = std::fabs(got - r.value);
-    if (r.function >= 2) {
+    if (r.function >= 2 && r.kind >= VRAX_DIST_POISSON) {
+      EXPECT_EQ(got, r.value) << "kind " << r.kind << " p0 " << r.p[0] << " function " << r.function << " at " << r.x;
+    } else if (r.function >= 2) {
       const double tolerance = r.kind == VRAX_DIST_NORMAL ? 1e-15 : 1e-13;
       EXPECT_LE(error, tolerance * std::fabs(r.value))
           << "kind " << r.kind << " p0 " << r.p[0] << " function " << r.function << " at " << r.x << ": " << got
@@ -110,6 +117,37 @@ TEST(Distributions, LocationScaleAndDensity) {
   }
 }
 
+// The mass of a law of integers: 0 off the integers, and its sum up to k is F(k).
+TEST(Distributions, MassOfTheLawsOfIntegers) {
+  const double laws[][3] = {{VRAX_DIST_POISSON, 3.5, 0}, {VRAX_DIST_BINOMIAL, 20, 0.3}, {VRAX_DIST_GEOMETRIC, 0.2, 0}};
+  for (const auto& row : laws) {
+    const double p[4] = {row[1], row[2], 0, 0};
+    const vrax_dist d = law(static_cast<int>(row[0]), p);
+    EXPECT_EQ(apply(4, d, 2.5), 0.0);
+    EXPECT_EQ(apply(4, d, -1), 0.0);
+    double sum = 0;
+    for (int k = 0; k <= 12; ++k) {
+      sum += apply(4, d, k);
+      EXPECT_NEAR(sum, apply(0, d, k), 1e-15) << row[0] << " " << k;
+      EXPECT_NEAR(apply(0, d, k + 0.5), apply(0, d, k), 0.0);
+    }
+  }
+}
+
+// Quantiles of laws of integers beyond 2^53, where the answer is the least
+// double that meets the condition: the geometric law of p = 1e-300 and a
+// Poisson law of mean 1e20.
+TEST(Distributions, QuantilesOfIntegersBeyondTwoToThe53) {
+  vrax_dist geometric{}, poisson{};
+  ASSERT_EQ(vrax_dist_geometric(&geometric, 1e-300), VRAX_OK);
+  // -ln(q) / p to 1e-300 relative, 690.77552789821370 / 1e-300 at q = 1e-300.
+  EXPECT_NEAR(apply(3, geometric, 1e-300), 6.9077552789821370e302, 1e-14 * 6.9e302);
+  EXPECT_NEAR(apply(2, geometric, 0.5), 6.9314718055994531e299, 1e-14 * 6.9e299);
+  ASSERT_EQ(vrax_dist_poisson(&poisson, 1e20), VRAX_OK);
+  // The normal approximation is exact to 1e-9 here: mean + 1e10 z.
+  EXPECT_NEAR(apply(2, poisson, 0.975), 1e20 + 1e10 * 1.959963984540054, 1e-3 * 1e10);
+}
+
 TEST(Distributions, MomentsWhereTheyExistAndWhereNot) {
   const struct {
     double row[5];
@@ -124,6 +162,9 @@ TEST(Distributions, MomentsWhereTheyExistAndWhereNot) {
       {{VRAX_DIST_STUDENT_T, 3, 1, 2, 0}, 1.0, 3.4641016151377544},
       {{VRAX_DIST_STUDENT_T, 2, 1, 2, 0}, 1.0, kInf},
       {{VRAX_DIST_STUDENT_T, 1, 1, 2, 0}, std::nan(""), std::nan("")},
+      {{VRAX_DIST_POISSON, 2.25, 0, 0, 0}, 2.25, 1.5},
+      {{VRAX_DIST_BINOMIAL, 20, 0.3, 0, 0}, 6.0, 2.0493901531919199},
+      {{VRAX_DIST_GEOMETRIC, 0.2, 0, 0, 0}, 5.0, 4.4721359549995796},
   };
   for (const auto& c : cases) {
     const vrax_dist d = law(static_cast<int>(c.row[0]), c.row + 1);
@@ -228,6 +269,39 @@ TEST(Distributions, SamplerLayoutAndSplits) {
   EXPECT_EQ(parts, whole);
 }
 
+// The same bits on every build (native, both DLLs, with and without AVX2 and
+// FMA): FNV-1a of the bits of 256 values of each law, and of their F and
+// 1 - F, against one constant.
+TEST(Distributions, SameBitsOnEveryBuild) {
+  const double laws[][5] = {{VRAX_DIST_NORMAL, 1, 2, 0, 0},        {VRAX_DIST_LOGNORMAL, 0, 1, 0, 0},
+                            {VRAX_DIST_GAMMA, 2.5, 1, 0, 0},       {VRAX_DIST_BETA, 2, 3, 0, 1},
+                            {VRAX_DIST_PERT, 0, 1, 5, 4},          {VRAX_DIST_WEIBULL, 1.5, 2, 0, 0},
+                            {VRAX_DIST_STUDENT_T, 3, 0, 1, 0},     {VRAX_DIST_TRIANGULAR, 0, 1, 3, 0},
+                            {VRAX_DIST_POISSON, 3.5, 0, 0, 0},     {VRAX_DIST_BINOMIAL, 20, 0.3, 0, 0},
+                            {VRAX_DIST_GEOMETRIC, 0.2, 0, 0, 0},   {VRAX_DIST_EXPONENTIAL, 2, 0, 0, 0}};
+  uint64_t hash = 14695981039346656037ull;
+  std::vector<double> x(256), f(256);
+  for (const auto& row : laws) {
+    const vrax_dist d = law(static_cast<int>(row[0]), row + 1);
+    vrax_gen g;
+    ASSERT_EQ(vrax_gen_init(&g, 99, 1), VRAX_OK);
+    ASSERT_EQ(vrax_dist_sample(&d, &g, 256, x.data()), VRAX_OK);
+    for (int pass = 0; pass < 3; ++pass) {
+      if (pass == 1) {
+        ASSERT_EQ(vrax_dist_cdf(&d, 256, x.data(), f.data()), VRAX_OK);
+      } else if (pass == 2) {
+        ASSERT_EQ(vrax_dist_sf(&d, 256, x.data(), f.data()), VRAX_OK);
+      }
+      for (const double v : pass == 0 ? x : f) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 0; b < 8; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xff)) * 1099511628211ull;
+      }
+    }
+  }
+  EXPECT_EQ(hash, 5854832635925381047ull);
+}
+
 TEST(Distributions, Errors) {
   vrax_dist d{};
   const struct {
@@ -246,6 +320,10 @@ TEST(Distributions, Errors) {
       {vrax_dist_beta(&d, 1, 1, 2, 2), VRAX_EARG},
       {vrax_dist_weibull(&d, 1, 0), VRAX_EARG},
       {vrax_dist_student_t(&d, 0, 0, 1), VRAX_EARG},
+      {vrax_dist_poisson(&d, -1), VRAX_EARG},
+      {vrax_dist_binomial(&d, -1, 0.5), VRAX_EARG},
+      {vrax_dist_binomial(&d, 10, 1.5), VRAX_EARG},
+      {vrax_dist_geometric(&d, 0), VRAX_EARG},
       {vrax_dist_normal(nullptr, 0, 1), VRAX_EARG},
       {vrax_dist_normal_from_percentiles(&d, 3, 3), VRAX_EARG},
       {vrax_dist_lognormal_from_percentiles(&d, -1, 3), VRAX_EARG},
@@ -279,6 +357,9 @@ TEST(Distributions, Errors) {
     EXPECT_TRUE(std::isnan(out)) << u;
   }
   ASSERT_EQ(vrax_dist_truncate(&d, 0, 1), VRAX_OK);
+  vrax_dist counts{};
+  ASSERT_EQ(vrax_dist_poisson(&counts, 3), VRAX_OK);
+  EXPECT_EQ(vrax_dist_truncate(&counts, 1, 5), VRAX_EARG);
   double mean, sd;
   EXPECT_EQ(vrax_dist_moments(&d, &mean, &sd), VRAX_EARG);
 }

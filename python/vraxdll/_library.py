@@ -153,6 +153,22 @@ MODERN = {
     "vrax_rank_correlate": (_i32, [_i64, _i32, _p, _i64, _p]),
     "vrax_sensitivity": (_i32, [_i64, _i32, _p, _i64, _p, _p]),
     "vrax_lhs_replicates": (_i32, [_i64, _i64, _p, _i32, _p, _d, _p]),
+    "vrax_gen_uniform_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_normal_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_lognormal_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_exponential_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_gamma_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_beta_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_chisquare_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_student_t_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_weibull_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_triangular_array": (_i32, [_gen, _i64, _p, _p, _p, _p]),
+    "vrax_gen_pert_array": (_i32, [_gen, _i64, _p, _p, _p, _p, _p]),
+    "vrax_gen_poisson_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_binomial_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_geometric_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_bernoulli_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_integers_array": (_i32, [_gen, _i64, _p, _p, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

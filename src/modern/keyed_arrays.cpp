@@ -66,36 +66,64 @@ std::string at(std::string_view name, std::int64_t k) {
 
 std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 std::uint64_t bits_of(std::int64_t x) { return static_cast<std::uint64_t>(x); }
+using Key1 = std::array<std::uint64_t, 1>;
+using Key2 = std::array<std::uint64_t, 2>;
+using Key4 = std::array<std::uint64_t, 4>;
 
-// The set-up of the last parameters seen, made again where they change
-// (compared bit for bit).
+// The set-ups of value k's parameters for a fill of n values, each made
+// once for a run of values with equal parameters (compared bit for bit) and
+// kept in 16 slots by a hash of the parameters' bits, so that a few
+// parameter sets taken in turn (a broadcast column against a row) are set
+// up once each.  make(count) gives the set-up of a scalar fill of count
+// values: a run's length, or n for a set-up met in kPromoted values or more
+// (Poisson's and the binomial's inversion tables: the same values, fewer
+// steps).
 template <class Setup, std::size_t N>
 class Cache {
  public:
-  template <class Make>
-  const Setup& get(const std::array<std::uint64_t, N>& key, Make&& make) {
-    if (!setup_ || key != key_) {
-      setup_.reset();
-      setup_.emplace(make());
-      key_ = key;
+  using Key = std::array<std::uint64_t, N>;
+  static constexpr std::int64_t kPromoted = 32;
+
+  // key_of(k): value k's parameters as bits.
+  template <class KeyOf, class Make>
+  const Setup& of(std::int64_t k, std::int64_t n, KeyOf&& key_of, Make&& make) {
+    if (k < until_) return *last_;
+    const Key key = key_of(k);
+    std::int64_t end = k + 1;
+    while (end < n && key_of(end) == key) ++end;
+    until_ = end;
+    const std::int64_t run = end - k;
+    std::uint64_t h = 0;
+    for (const std::uint64_t word : key) h = (h ^ word) * 0x9e3779b97f4a7c15u;
+    Entry& e = entries_[h >> 60];
+    if (!e.setup || e.key != key) {
+      e.setup.reset();
+      e.setup.emplace(make(run));
+      e.key = key;
+      e.uses = run;
+      e.many = run >= kPromoted;
+    } else if (!e.many && (e.uses += run) >= kPromoted) {
+      e.setup.reset();
+      e.setup.emplace(make(n));
+      e.many = true;
     }
-    return *setup_;
+    last_ = &*e.setup;
+    return *last_;
   }
-  // The set-up of the last get.
-  const Setup& last() const { return *setup_; }
+  // The set-up of the last value asked for.
+  const Setup& last() const { return *last_; }
 
  private:
-  std::array<std::uint64_t, N> key_{};
-  std::optional<Setup> setup_;
+  struct Entry {
+    Key key{};
+    std::optional<Setup> setup;
+    std::int64_t uses = 0;
+    bool many = false;
+  };
+  std::array<Entry, 16> entries_;
+  const Setup* last_ = nullptr;
+  std::int64_t until_ = 0;
 };
-
-// The count of values from k on whose parameters equal value k's.
-template <class A, class B>
-std::int64_t run_of(const A* a, const B* b, std::int64_t k, std::int64_t n) {
-  std::int64_t end = k + 1;
-  while (end < n && bits_of(a[end]) == bits_of(a[k]) && bits_of(b[end]) == bits_of(b[k])) ++end;
-  return end - k;
-}
 
 std::int32_t check_arrays(const KeyedFill& fill, std::initializer_list<std::pair<const char*, const void*>> arrays) {
   for (const auto& [name, array] : arrays)
@@ -319,8 +347,10 @@ VRAX_API int32_t VRAX_CALL vrax_gen_geometric_array(vrax_gen* g, int64_t n, cons
     Cache<vrax::keyed::Geometric, 1> cache;
     return fill.each_indexed<2>(
         Kind::kGeometric, out, [](std::uint64_t, const std::uint32_t*, int64_t&) { return false; },
-        [p, &cache](std::uint64_t k, Draws& d) {
-          return cache.get({bits_of(p[k])}, [&] { return vrax::keyed::Geometric(p[k]); })(d);
+        [n, p, &cache](std::uint64_t k, Draws& d) {
+          return cache.of(
+              static_cast<int64_t>(k), n, [p](int64_t j) { return Key1{bits_of(p[j])}; },
+              [&](int64_t) { return vrax::keyed::Geometric(p[k]); })(d);
         });
   });
 }
@@ -365,12 +395,14 @@ VRAX_API int32_t VRAX_CALL vrax_gen_gamma_array(vrax_gen* g, int64_t n, const do
     Cache<Setup, 2> cache;
     return fill.each_indexed<1>(
         Kind::kGamma, out,
-        [shape, scale, &cache](std::uint64_t k, const std::uint32_t* w, double& y) {
+        [n, shape, scale, &cache](std::uint64_t k, const std::uint32_t* w, double& y) {
           if (scale[k] == 0.0) {
             y = 0.0;
             return true;
           }
-          const Setup& s = cache.get({bits_of(shape[k]), bits_of(scale[k])}, [&] {
+          const Setup& s = cache.of(
+              static_cast<int64_t>(k), n, [shape, scale](int64_t j) { return Key2{bits_of(shape[j]), bits_of(scale[j])}; },
+              [&](int64_t) {
             const vrax::keyed::GammaSetup gs = vrax::keyed::gamma_setup(shape[k]);
             return Setup{gs, gs.boosted ? vrax::math::log(scale[k]) : 0.0};
           });
@@ -403,9 +435,11 @@ VRAX_API int32_t VRAX_CALL vrax_gen_beta_array(vrax_gen* g, int64_t n, const dou
     Cache<vrax::keyed::BetaSetup, 2> cache;
     return fill.each_indexed<1>(
         Kind::kBeta, out, [](std::uint64_t, const std::uint32_t*, double&) { return false; },
-        [a, b, &cache](std::uint64_t k, Draws& d) {
+        [n, a, b, &cache](std::uint64_t k, Draws& d) {
           return vrax::keyed::beta(
-              d, cache.get({bits_of(a[k]), bits_of(b[k])}, [&] { return vrax::keyed::beta_setup(a[k], b[k]); }));
+              d, cache.of(
+                     static_cast<int64_t>(k), n, [a, b](int64_t j) { return Key2{bits_of(a[j]), bits_of(b[j])}; },
+                     [&](int64_t) { return vrax::keyed::beta_setup(a[k], b[k]); }));
         });
   });
 }
@@ -420,9 +454,11 @@ VRAX_API int32_t VRAX_CALL vrax_gen_chisquare_array(vrax_gen* g, int64_t n, cons
     Cache<vrax::keyed::GammaSetup, 1> cache;
     return fill.each_indexed<1>(
         Kind::kChiSquare, out, [](std::uint64_t, const std::uint32_t*, double&) { return false; },
-        [df, &cache](std::uint64_t k, Draws& d) {
+        [n, df, &cache](std::uint64_t k, Draws& d) {
           return vrax::keyed::chi_square(
-              d, cache.get({bits_of(df[k])}, [&] { return vrax::keyed::gamma_setup(0.5 * df[k]); }));
+              d, cache.of(
+                     static_cast<int64_t>(k), n, [df](int64_t j) { return Key1{bits_of(df[j])}; },
+                     [&](int64_t) { return vrax::keyed::gamma_setup(0.5 * df[k]); }));
         });
   });
 }
@@ -442,9 +478,11 @@ VRAX_API int32_t VRAX_CALL vrax_gen_student_t_array(vrax_gen* g, int64_t n, cons
     Cache<vrax::keyed::StudentTSetup, 1> cache;
     return fill.each_indexed<1>(
         Kind::kStudentT, out, [](std::uint64_t, const std::uint32_t*, double&) { return false; },
-        [df, &cache](std::uint64_t k, Draws& d) {
+        [n, df, &cache](std::uint64_t k, Draws& d) {
           return vrax::keyed::student_t(
-              d, cache.get({bits_of(df[k])}, [&] { return vrax::keyed::student_t_setup(df[k]); }));
+              d, cache.of(
+                     static_cast<int64_t>(k), n, [df](int64_t j) { return Key1{bits_of(df[j])}; },
+                     [&](int64_t) { return vrax::keyed::student_t_setup(df[k]); }));
         });
   });
 }
@@ -467,10 +505,13 @@ VRAX_API int32_t VRAX_CALL vrax_gen_pert_array(vrax_gen* g, int64_t n, const dou
     Cache<vrax::keyed::PertSetup, 4> cache;
     return fill.each_indexed<1>(
         Kind::kPert, out, [](std::uint64_t, const std::uint32_t*, double&) { return false; },
-        [low, mode, high, lambda, &cache](std::uint64_t k, Draws& d) {
-          return vrax::keyed::pert(d, cache.get({bits_of(low[k]), bits_of(mode[k]), bits_of(high[k]),
-                                                 bits_of(lambda[k])},
-                                                [&] { return vrax::keyed::pert_setup(low[k], mode[k], high[k], lambda[k]); }));
+        [n, low, mode, high, lambda, &cache](std::uint64_t k, Draws& d) {
+          return vrax::keyed::pert(d, cache.of(
+                                 static_cast<int64_t>(k), n,
+                                 [low, mode, high, lambda](int64_t j) {
+                                   return Key4{bits_of(low[j]), bits_of(mode[j]), bits_of(high[j]), bits_of(lambda[j])};
+                                 },
+                                 [&](int64_t) { return vrax::keyed::pert_setup(low[k], mode[k], high[k], lambda[k]); }));
         });
   });
 }
@@ -487,16 +528,14 @@ VRAX_API int32_t VRAX_CALL vrax_gen_poisson_array(vrax_gen* g, int64_t n, const 
                              " must be at least 0 and at most 1e12.");
       }
     if (const int32_t status = fill.array("out", out)) return status;
-    // A run of equal means is set up as a scalar fill of its length (the
-    // inversion as a table for the long runs; the same values).
     Cache<vrax::keyed::PoissonSetup, 1> cache;
     return fill.each_indexed<1>(
         Kind::kPoisson, out, [](std::uint64_t, const std::uint32_t*, int64_t&) { return false; },
         [n, lambda, &cache](std::uint64_t k, Draws& d) {
           const int64_t i = static_cast<int64_t>(k);
-          return vrax::keyed::poisson(d, cache.get({bits_of(lambda[k])}, [&] {
-            return vrax::keyed::poisson_setup(lambda[k], run_of(lambda, lambda, i, n));
-          }));
+          return vrax::keyed::poisson(d, cache.of(
+              i, n, [lambda](int64_t j) { return Key1{bits_of(lambda[j])}; },
+              [&](int64_t count) { return vrax::keyed::poisson_setup(lambda[k], count); }));
         });
   });
 }
@@ -523,9 +562,9 @@ VRAX_API int32_t VRAX_CALL vrax_gen_binomial_array(vrax_gen* g, int64_t n, const
         Kind::kBinomial, out, [](std::uint64_t, const std::uint32_t*, int64_t&) { return false; },
         [n, trials, p, &cache](std::uint64_t k, Draws& d) {
           const int64_t i = static_cast<int64_t>(k);
-          return vrax::keyed::binomial(d, cache.get({bits_of(trials[k]), bits_of(p[k])}, [&] {
-            return vrax::keyed::binomial_setup(trials[k], p[k], run_of(trials, p, i, n));
-          }));
+          return vrax::keyed::binomial(d, cache.of(
+              i, n, [trials, p](int64_t j) { return Key2{bits_of(trials[j]), bits_of(p[j])}; },
+              [&](int64_t count) { return vrax::keyed::binomial_setup(trials[k], p[k], count); }));
         });
   });
 }

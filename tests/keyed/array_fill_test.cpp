@@ -42,7 +42,7 @@ using I = std::vector<int64_t>;
 std::vector<Row> rows() {
   // Parameters that cross each sampler's switches of method: gamma's shapes
   // below 1 and its zero scale, Poisson's means below and above the
-  // rejection's and a run long enough for the inversion table, binomial's
+  // rejection's and the runs of its inversion table, binomial's
   // p above 1/2 and its trivial cases, t's infinite df.
   static const D a = cycle<double>({0, -3, 1e6}, 1), b = cycle<double>({1, 2, 1e6 + 0.5, 7}, 1);
   static const D mean = cycle<double>({0, 5, -1e3}, 2), sd = cycle<double>({1, 0, 0.25, 30}, 3);
@@ -51,11 +51,16 @@ std::vector<Row> rows() {
   static const D low = cycle<double>({0, -2}, 1), mode = cycle<double>({0.5, -2, 1}, 1),
                  high = cycle<double>({1, 4, 1}, 1), lambda = cycle<double>({4, 0.5, 12}, 1);
   static const D mu = cycle<double>({3, 0, 0.5, 1e5, 3, 9.99, 10, 1e12}, 1);
+  // Poisson: a run of 40 equal means (the table from the start), then a
+  // run of 20 and two means in turn (the table once a mean has been met 32
+  // times).
   static const D runs = [] {
     D x = cycle<double>({3}, 1);
-    for (int64_t k = 40; k < kCount; ++k) x[static_cast<size_t>(k)] = (k % 3 == 0) ? 250.0 : 0.0;
+    for (int64_t k = 40; k < kCount; ++k) x[static_cast<size_t>(k)] = k < 60 ? 2.0 : (k % 3 == 0) ? 250.0 : 2.0;
     return x;
   }();
+  static const I turns = cycle<int64_t>({20, 300}, 1);
+  static const D third = cycle<double>({0.3}, 1);
   static const I trials = cycle<int64_t>({10, 0, 1000, int64_t{1} << 54, 40}, 1);
   static const D p = cycle<double>({0.3, 0.9, 0, 1, 0.02, 0.5}, 1);
   static const D q = cycle<double>({0.3, 1, 1e-9, 0.75}, 1), pz = cycle<double>({0.3, 0, 1, 0.999}, 1);
@@ -116,6 +121,7 @@ std::vector<Row> rows() {
             return vrax_gen_poisson_array(g, n, runs.data() + f, static_cast<int64_t*>(o));
           }},
       ROW2(binomial, int64_t, trials, p),
+      ROW2(binomial, int64_t, turns, third),
       ROW1(geometric, int64_t, q),
       ROW1(bernoulli, int32_t, pz),
       ROW2(integers, int64_t, lo, hi),

@@ -173,11 +173,16 @@ TEST(KeyedArray, ConsecutiveFillsEqualOne) {
 
 // Text with its runs of spaces, line breaks and the report's " ***" margins
 // as single spaces.
-std::string words(std::string text) {
-  for (size_t i; (i = text.find("\n ***")) != std::string::npos;) text.replace(i, 5, " ");
+std::string words(const std::string& text) {
   std::string out;
-  for (const char c : text)
-    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      c = ' ';
+      if (text.compare(i + 1, 4, " ***") == 0) i += 4;
+    }
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out.push_back(c);
+  }
   return out;
 }
 

@@ -46,7 +46,7 @@ std::vector<Row> rows() {
   // p above 1/2 and its trivial cases, t's infinite df.
   static const D a = cycle<double>({0, -3, 1e6}, 1), b = cycle<double>({1, 2, 1e6 + 0.5, 7}, 1);
   static const D mean = cycle<double>({0, 5, -1e3}, 2), sd = cycle<double>({1, 0, 0.25, 30}, 3);
-  static const D shape = cycle<double>({2.5, 0.3, 1, 1e-3, 50}, 1), scale = cycle<double>({1, 3, 0, 1e300}, 4);
+  static const D shape = cycle<double>({2.5, 0.3, 1, 1e-3, 50}, 2), scale = cycle<double>({1, 3, 0, 1e300, 0.5}, 1);
   static const D df = cycle<double>({1, 0.5, 7, INFINITY, 300}, 1);
   static const D low = cycle<double>({0, -2}, 1), mode = cycle<double>({0.5, -2, 1}, 1),
                  high = cycle<double>({1, 4, 1}, 1), lambda = cycle<double>({4, 0.5, 12}, 1);

@@ -1,8 +1,8 @@
 // The keyed fills with a parameter per value against the scalar fill of the
 // same sampler, 10^6 values per iteration: normal(0, 1), gamma(2.5) and
 // poisson(3), each with the parameter arrays all equal (the set-up made
-// once) and with a parameter that changes at every value (the set-up made
-// for each), whose values differ from the scalar's by a few ulps only.
+// once) and with a parameter that changes at every value: 14 values a few
+// ulps apart, taken in turn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -88,6 +88,33 @@ def main():
         a, b = paired(ours, peer, args.repeat)
         verdict = "met" if a / b <= target else "missed"
         print(f"| {name} | {a * 1e3:.2f} ms | {b * 1e3:.2f} ms | {a / b:.2f}x | <= {target}x {verdict} |")
+    # Parameters per value: one call of the fill's array form, against
+    # numpy's with the same arrays and against our own scalar call (whose
+    # cost per value it should keep within 2x).
+    ones = np.ones(n)
+    sd = 1.0 + np.arange(n) % 3
+    shape = 2.5 + 0.5 * (np.arange(n) % 2)
+    lam = 3.0 + np.arange(n) % 2
+    arrays = [
+        ("normal(0, sd[k])", lambda: g.normal(0.0, sd), lambda: r.normal(0.0, sd),
+         lambda: g.normal(0.0, 1.0, size=n)),
+        ("gamma(shape[k])", lambda: g.gamma(shape), lambda: r.gamma(shape),
+         lambda: g.gamma(2.5, size=n)),
+        ("gamma(2.5 * ones)", lambda: g.gamma(2.5 * ones), lambda: r.gamma(2.5 * ones),
+         lambda: g.gamma(2.5, size=n)),
+        ("poisson(lam[k])", lambda: g.poisson(lam), lambda: r.poisson(lam),
+         lambda: g.poisson(3.0, size=n)),
+        ("poisson(3 * ones)", lambda: g.poisson(3.0 * ones), lambda: r.poisson(3.0 * ones),
+         lambda: g.poisson(3.0, size=n)),
+    ]
+    print(f"\n| parameters per value, n = {n} | keyed Generator | numpy Generator | ratio "
+          f"| against our scalar call (target <= 2x) |")
+    print("|---|---|---|---|---|")
+    for name, ours, peer, scalar in arrays:
+        a, b = paired(ours, peer, args.repeat)
+        c = per_call(scalar, args.repeat)
+        verdict = "met" if a / c <= 2.0 else "missed"
+        print(f"| {name} | {a * 1e3:.2f} ms | {b * 1e3:.2f} ms | {a / b:.2f}x | {a / c:.2f}x {verdict} |")
     cores = os.cpu_count() or 1
     big = 10**8 if cores >= 8 else 10**7
     one = per_call(lambda: g.normal(size=big, threads=1), 3, least=0)

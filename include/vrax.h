@@ -222,6 +222,48 @@ VRAX_API int32_t VRAX_CALL vrax_gen_choice(vrax_gen *g, int64_t n, int64_t k,
 /* A uniformly random permutation of 0 .. n - 1; one result of n positions. */
 VRAX_API int32_t VRAX_CALL vrax_gen_permutation(vrax_gen *g, int64_t n, int64_t *out);
 
+/* ---- Keyed fills with a parameter per value ----------------------------
+   vrax_gen_NAME_array(g, n, p1, p2, ..., out): each parameter array holds n
+   values and value k is the value the scalar fill vrax_gen_NAME with the
+   parameters p1[k], p2[k], ... gives at the same position.  The checks of
+   the scalar fill, then the parameter arrays and every parameter of every
+   value (the report names the first bad element, "sd[17]"), then out;
+   nothing is written and g is unchanged on any error. */
+VRAX_API int32_t VRAX_CALL vrax_gen_uniform_array(vrax_gen *g, int64_t n, const double *a,
+                                                  const double *b, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_normal_array(vrax_gen *g, int64_t n, const double *mean,
+                                                 const double *sd, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_lognormal_array(vrax_gen *g, int64_t n, const double *mu,
+                                                    const double *sigma, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_exponential_array(vrax_gen *g, int64_t n, const double *scale,
+                                                      double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_gamma_array(vrax_gen *g, int64_t n, const double *shape,
+                                                const double *scale, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_beta_array(vrax_gen *g, int64_t n, const double *a,
+                                               const double *b, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_chisquare_array(vrax_gen *g, int64_t n, const double *df,
+                                                    double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_student_t_array(vrax_gen *g, int64_t n, const double *df,
+                                                    double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_weibull_array(vrax_gen *g, int64_t n, const double *shape,
+                                                  const double *scale, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_triangular_array(vrax_gen *g, int64_t n, const double *low,
+                                                     const double *mode, const double *high,
+                                                     double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_pert_array(vrax_gen *g, int64_t n, const double *low,
+                                               const double *mode, const double *high,
+                                               const double *lambda, double *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_poisson_array(vrax_gen *g, int64_t n, const double *lambda,
+                                                  int64_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_binomial_array(vrax_gen *g, int64_t n, const int64_t *trials,
+                                                   const double *p, int64_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_geometric_array(vrax_gen *g, int64_t n, const double *p,
+                                                    int64_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_bernoulli_array(vrax_gen *g, int64_t n, const double *p,
+                                                    int32_t *out);
+VRAX_API int32_t VRAX_CALL vrax_gen_integers_array(vrax_gen *g, int64_t n, const int64_t *lo,
+                                                   const int64_t *hi, int64_t *out);
+
 /* A Latin hypercube design of n rows and d columns, column j at out[j n]
    (the layout of the risk toolkit with ldx = n): in each column floor(n u)
    is a permutation of 0 .. n - 1 and u is uniform within its stratum.  One

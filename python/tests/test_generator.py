@@ -65,6 +65,56 @@ class Positions(unittest.TestCase):
         with self.assertRaises(ValueError):
             g.uniform([0.0, 1.0], 2.0, size=3)
 
+    # (method, parameters): a column against a row, or an array against a
+    # scalar, crossing the samplers' changes of method (gamma's shapes below
+    # 1, Poisson's rejection from a mean of 10, binomial's p above 1/2).
+    BROADCASTS = [
+        ("uniform", ([[-1.0], [5.0]], [0.0, 7.0, 1e6])),
+        ("normal", ([[0.0], [10.0]], [1.0, 0.0, 3.0])),
+        ("lognormal", ([0.0, 1.0, -2.0], 0.5)),
+        ("exponential", ([[1.0], [0.0], [4.0]],)),
+        ("gamma", ([[0.3], [2.5], [40.0]], [1.0, 3.0])),
+        ("beta", ([[0.5], [3.0]], [0.7, 9.0])),
+        ("chisquare", ([0.5, 3.0, 100.0],)),
+        ("standard_t", ([1.0, 4.0, np.inf],)),
+        ("weibull", ([0.5, 1.5, 8.0],)),
+        ("triangular", ([[0.0], [1.0]], [1.0, 2.0], 5.0)),
+        ("pert", (0.0, [[1.0], [3.0]], 5.0, [4.0, 2.0])),
+        ("poisson", ([[3.0], [9.5], [1000.0]], )),
+        ("binomial", ([[20], [1000]], [0.3, 0.9, 0.0])),
+        ("geometric", ([0.2, 1.0, 1e-6],)),
+        ("bernoulli", ([[0.3], [1.0], [0.0], [0.999]],)),
+        ("integers", ([[-5], [0]], [10, 10**12])),
+    ]
+
+    def test_every_sampler_broadcasts_as_draws_at_each_position(self):
+        for method, params in self.BROADCASTS:
+            with self.subTest(method=method):
+                if not available(method, tuple(np.asarray(p).reshape(-1)[0].item() for p in params)):
+                    continue
+                shape = np.broadcast_shapes(*(np.shape(p) for p in params))
+                flat = [np.broadcast_to(p, shape).reshape(-1) for p in params]
+                g = vraxdll.Generator(23, stream=2).jumped(5)
+                x = getattr(g, method)(*params)
+                self.assertEqual(x.shape, shape)
+                self.assertEqual(g.position, 5 + x.size)
+                for i in range(x.size):
+                    one = vraxdll.Generator(23, stream=2).jumped(5 + i)
+                    expected = getattr(one, method)(*(f[i].item() for f in flat))
+                    self.assertEqual(x.reshape(-1)[i], expected, f"value {i}")
+                threaded = getattr(vraxdll.Generator(23, stream=2).jumped(5), method)(
+                    *(np.broadcast_to(p, (40,) + shape) for p in params), threads=3)
+                np.testing.assert_array_equal(threaded.reshape(40, -1)[0], x.reshape(-1))
+
+    def test_a_bad_parameter_is_named_by_its_first_element(self):
+        sd = np.ones(100)
+        sd[[61, 87]] = -1.0
+        for threads in (1, 4):
+            g = vraxdll.Generator(3)
+            with self.assertRaisesRegex(ValueError, r"sd\[61\]"):
+                g.normal(0.0, sd, threads=threads)
+            self.assertEqual(g.position, 0)
+
     def test_a_failed_draw_leaves_the_position(self):
         g = vraxdll.Generator(5)
         g.random(3)

@@ -191,6 +191,22 @@ MODERN = {
     "vrax_dist_poisson": (_i32, [_dist, _d]),
     "vrax_dist_binomial": (_i32, [_dist, _i64, _d]),
     "vrax_dist_geometric": (_i32, [_dist, _d]),
+    "vrax_gen_uniform_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_normal_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_lognormal_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_exponential_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_gamma_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_beta_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_chisquare_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_student_t_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_weibull_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_triangular_array": (_i32, [_gen, _i64, _p, _p, _p, _p]),
+    "vrax_gen_pert_array": (_i32, [_gen, _i64, _p, _p, _p, _p, _p]),
+    "vrax_gen_poisson_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_binomial_array": (_i32, [_gen, _i64, _p, _p, _p]),
+    "vrax_gen_geometric_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_bernoulli_array": (_i32, [_gen, _i64, _p, _p]),
+    "vrax_gen_integers_array": (_i32, [_gen, _i64, _p, _p, _p]),
 }
 
 # The sixteen exports: every argument by reference.  The export-list check

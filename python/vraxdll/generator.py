@@ -206,10 +206,16 @@ class Generator:
     # ---- the fill machinery -------------------------------------------------
 
     def _run(self, cfun: str, count: int, args: Tuple[Any, ...], out: Array, per: int,
-             threads: int, method: str = "") -> None:
+             threads: int, method: str = "", arrays: Sequence[Array] = ()) -> None:
         """Fills ``out`` (C-contiguous, ``count`` values of ``per`` elements)
-        from the current position and advances it by ``count``."""
+        from the current position and advances it by ``count``.  The
+        ``arrays`` (C-contiguous, ``count`` values each) follow ``args`` as
+        pointers, each thread's to its own first value."""
         function = _function(cfun)
+
+        def pointers(lo: int) -> Tuple[Any, ...]:
+            return tuple(a.ctypes.data + lo * a.itemsize for a in arrays)
+
         threads = operator.index(threads)
         if threads < 1:
             raise _library.ArgumentError(f"{method}: threads must be at least 1, got {threads}")
@@ -219,7 +225,7 @@ class Generator:
             start = int(self._g.position)
             if threads == 1 or count < 2 * threads:
                 g = _Gen(self._g.seed, self._g.stream, 0, start)
-                _check(function(ctypes.byref(g), count, *args, address), method)
+                _check(function(ctypes.byref(g), count, *args, *pointers(0), address), method)
             else:
                 bounds = [count * t // threads for t in range(threads + 1)]
                 statuses = [0] * threads
@@ -228,7 +234,8 @@ class Generator:
                 def work(t: int) -> None:
                     lo, hi = bounds[t], bounds[t + 1]
                     g = _Gen(self._g.seed, self._g.stream, 0, (start + lo) % 2**64)
-                    statuses[t] = function(ctypes.byref(g), hi - lo, *args, address + lo * step)
+                    statuses[t] = function(ctypes.byref(g), hi - lo, *args, *pointers(lo),
+                                           address + lo * step)
                     if statuses[t]:
                         texts[t] = (_headline(method) or f"{method}: refused",
                                     _library.error_text())
@@ -238,6 +245,11 @@ class Generator:
                     thread.start()
                 for thread in pool:
                     thread.join()
+                if arrays and any(statuses):
+                    # A thread's report counts the elements from its own
+                    # first; the whole call names the first bad one.
+                    g = _Gen(self._g.seed, self._g.stream, 0, start)
+                    _check(function(ctypes.byref(g), count, *args, *pointers(0), address), method)
                 for status, (headline, report) in zip(statuses, texts):
                     if status:
                         if status in (_library.EARG, _library.ECOUNT, _library.ESTATE):
@@ -260,8 +272,9 @@ class Generator:
             out = np.empty(shape if shape else (1,), dtype=dtype)
             self._run(cfun, count, args, out, 1, threads, method)
             return out if size is not None else out[0].item()
-        # Parameters that vary: each value is drawn at its own position with
-        # its own parameters, as one value of a draw with those parameters.
+        # Parameters that vary: value i is the value a draw with parameters
+        # i would have at its position, through the fill's array form (one
+        # call, split over threads as the scalar fills are).
         arrays = [np.asarray(p, dtype=np.int64 if k == "i" else np.float64) for p, k in zip(params, kinds)]
         shape = _shape(size, method) if size is not None else np.broadcast_shapes(*(a.shape for a in arrays))
         try:
@@ -272,6 +285,10 @@ class Generator:
         flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
         count = int(np.prod(shape))
         out = np.empty(count, dtype=dtype)
+        if getattr(_functions, cfun + "_array", None) is not None:
+            self._run(cfun + "_array", count, (), out, 1, threads, method, flat)
+            return out.reshape(shape)
+        # Without an array form, one call a value.
         function = _function(cfun)
         with self._lock:
             start = int(self._g.position)

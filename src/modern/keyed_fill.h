@@ -75,6 +75,23 @@ class KeyedFill {
   // path); its values must be those of quick.
   template <int PerBlock, class T, class Bulk, class Quick, class Value>
   std::int32_t each(keyed::Kind kind, T* out, Bulk&& bulk, Quick&& quick, Value&& value) const {
+    return run<PerBlock>(
+        kind, out, bulk, [&quick](std::uint64_t, const std::uint32_t* w, T& r) { return quick(w, r); },
+        [&value](std::uint64_t, keyed::Draws& d) { return value(d); });
+  }
+
+  // The indexed form, for fills with parameters per value: quick(k, words,
+  // result) and value(k, draws) are also given the value's index k in out
+  // (0 <= k < n, in increasing order).
+  template <int PerBlock, class T, class Quick, class Value>
+  std::int32_t each_indexed(keyed::Kind kind, T* out, Quick&& quick, Value&& value) const {
+    return run<PerBlock>(
+        kind, out, [](std::uint64_t, std::uint64_t, T*) { return std::uint64_t{0}; }, quick, value);
+  }
+
+ private:
+  template <int PerBlock, class T, class Bulk, class Quick, class Value>
+  std::int32_t run(keyed::Kind kind, T* out, Bulk&& bulk, Quick&& quick, Value&& value) const {
     static_assert(PerBlock == 1 || PerBlock == 2 || PerBlock == 4);
     constexpr int kWords = 4 / PerBlock;
     // The first blocks are made kChunk at a time in vector lanes
@@ -104,9 +121,9 @@ class KeyedFill {
         const std::uint32_t* share = words + offset * kWords;
         T* o = out + done;
         for (std::uint64_t t = 0; t < values; ++t, share += kWords) {
-          if (quick(share, o[t])) continue;
+          if (quick(done + t, share, o[t])) continue;
           keyed::Draws draws(k, kind, i0 + t, share, kWords);
-          o[t] = value(draws);
+          o[t] = value(done + t, draws);
         }
         done += values;
       }
@@ -117,7 +134,6 @@ class KeyedFill {
     return VRAX_OK;
   }
 
- private:
   std::string_view routine_;
   vrax_gen* g_;
   std::int64_t n_;

@@ -22,7 +22,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSqrtHalf = 0.70710678118654752440;
 constexpr double kInvSqrt2Pi = 0.39894228040143267794;
-constexpr double kPi = 3.14159265358979323846;
 
 // e^x - 1 by Kahan's formula: (e^x - 1) x / ln(e^x), within a few ulps
 // where e^x - 1 alone would cancel.

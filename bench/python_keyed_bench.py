@@ -12,39 +12,12 @@ measured in alternation so that the load of the machine reaches both alike.
 
 import argparse
 import os
-import statistics as stats_module
 import time
 
 import numpy as np
 
 import vraxdll
-
-
-def per_call(function, repeat, least=0.02):
-    number = 1
-    while True:
-        start = time.perf_counter()
-        for _ in range(number):
-            function()
-        took = time.perf_counter() - start
-        if took >= least:
-            break
-        number *= 2 if took <= 0 else max(2, min(10, int(least / took * 1.5)))
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        for _ in range(number):
-            function()
-        times.append((time.perf_counter() - start) / number)
-    return stats_module.median(times)
-
-
-def paired(ours, peer, repeat):
-    a, b = [], []
-    for _ in range(repeat):
-        a.append(per_call(ours, 1))
-        b.append(per_call(peer, 1))
-    return stats_module.median(a), stats_module.median(b)
+from python_bench import paired, per_call  # the same timing as the package's bench
 
 
 def main():

@@ -29,7 +29,7 @@ from typing import Any, List, Optional, Sequence, Tuple, Union, overload
 import numpy as np
 from numpy.typing import ArrayLike, NDArray
 
-from . import _library
+from . import _arguments, _library
 
 __all__ = ["Generator", "MAX_POSITION"]
 
@@ -79,21 +79,9 @@ def _headline(method: str) -> Optional[str]:
 
 
 def _shape(size: Size, method: str = "Generator") -> Tuple[int, ...]:
-    if size is None:
-        return ()
-    try:
-        return (operator.index(size),)  # type: ignore[arg-type]
-    except TypeError:
-        pass
-    try:
-        shape = tuple(operator.index(d) for d in size)  # type: ignore[union-attr]
-    except TypeError:
-        raise TypeError(f"{method}: size must be None, an int or a tuple of ints, "
-                        f"not {type(size).__name__}") from None
-    if any(d < 0 for d in shape):
-        raise _library.ArgumentError(f"{method}: size must not have negative dimensions, "
-                                     f"got {_library.shown(size)}")
-    return shape
+    """The shape of a draw of ``size`` (``()`` for one value), by the
+    package's one reading of sizes."""
+    return () if size is None else _arguments.shape(size, method)[1]
 
 
 def _uint(value: Any, name: str, bits: int) -> int:
